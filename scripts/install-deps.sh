@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Postmire needs to build, run and test.
+# Only missing packages are installed; apt-get update runs only when something is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git clang-format
+  # Qt 6
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
+  qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin qt6-webchannel-dev
+  libqt6svg6
+  # libraries
+  libsqlite3-dev libsodium-dev libvmime-dev libgnutls28-dev libgsasl-dev libgumbo-dev
+  # tests
+  libgtest-dev libgmock-dev googletest python3-aiosmtpd dovecot-pop3d xvfb xauth
+  fonts-dejavu-core
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
