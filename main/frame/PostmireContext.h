@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// Shared state of one run of the main program: folders, database paths and
+// connections, and what the windows share (current node, totals). Created by
+// start-up; tests reset it. Members keep the names the program has always used.
+class PostmireContext
+{
+public:
+    static PostmireContext& instance();
+    // Back to a freshly constructed state (tests).
+    static void reset();
+
+    // Folders (each ends with "/").
+    QString APP_PATH;         // program folder
+    QString APP_REPORT;       // APP_PATH + "Report/"
+    QString APP_HTML;         // APP_PATH + "Html/"
+    QString APP_DATA_ALLUSER; // data root
+    QString PATH_FILEIMP;     // data folder
+    QString PATH_FILEIMP_V3;  // previous version's data folder
+    QString PATH_HISTORY;     // PATH_FILEIMP + "History/"
+    QString PATH_ACCSMS;      // PATH_FILEIMP + "pmr_accsms.mdb"
+    QString PATH_DATABASE;    // the recipient list database
+
+    QString CurrLanguage;
+    int UTENTE_WINDOWS = 0;
+
+    // The 28 recipient columns in canonical order.
+    QStringList CAMPI_DESTINATARI;
+
+    // Connection names of the shared connections (QSqlDatabase::database(name)).
+    static constexpr const char* CONN_DATA = "CONN_DATA";
+    static constexpr const char* CONN_HISTORYSTATS = "CONN_HISTORYSTATS";
+    static constexpr const char* CONN_ACCOUNT = "CONN_ACCOUNT";
+    static constexpr const char* CONN_ACCSMS = "CONN_ACCSMS";
+    static constexpr const char* CONN_HISTORYSMS = "CONN_HISTORYSMS";
+    static constexpr const char* CONN_HISTORYDETAIL = "CONN_HISTORYDETAIL";
+
+    static QSqlDatabase connection(const char* name);
+};
