@@ -6,4 +6,4 @@ BUILD_DIR="${POSTMIRE_BUILD_DIR:-build}"
 generator=()
 if command -v ninja >/dev/null 2>&1 && [ ! -f "$BUILD_DIR/Makefile" ]; then generator=(-G Ninja); fi
 cmake -S . -B "$BUILD_DIR" "${generator[@]}" -DCMAKE_BUILD_TYPE="${POSTMIRE_BUILD_TYPE:-Release}"
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+cmake --build "$BUILD_DIR" --parallel "${POSTMIRE_JOBS:-$(nproc)}"
