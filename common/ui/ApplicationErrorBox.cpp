@@ -1,0 +1,17 @@
+#include "common/ui/ApplicationErrorBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace ApplicationErrorBox {
+
+void show(const ApplicationError& error, const QString& appTitle, QWidget* parent)
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    QMessageBox box(QMessageBox::Information, ApplicationError::title(), error.text(appTitle), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace ApplicationErrorBox
