@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+// An HTML text parsed with gumbo, edited in place: attribute values are
+// replaced (or a style attribute inserted) inside the original text, so
+// everything else of the document stays byte for byte as written.
+class HtmlDocument
+{
+public:
+    explicit HtmlDocument(const QString& html);
+    ~HtmlDocument();
+    HtmlDocument(const HtmlDocument&) = delete;
+    HtmlDocument& operator=(const HtmlDocument&) = delete;
+
+    // An image reference: the element's "src" attribute, or its "background"
+    // when it has no "src".
+    struct ImageRef
+    {
+        int element = -1;  // index of the element in document order
+        QString attribute; // "src" or "background"
+        QString value;     // the attribute value, entities decoded
+    };
+    QList<ImageRef> imageReferences() const;
+
+    // Replaces the value of an attribute of an element (queued; see toHtml).
+    void setAttribute(int element, const QString& attribute, const QString& value);
+
+    // Appends the declarations of the document's style rules whose selector is
+    // exactly a tag name, "." and one class, or "#" and an id to the inline
+    // style of the matching elements (tag, then classes, then id). Selectors
+    // compare without regard to case; for a selector written twice the rule of
+    // the later style sheet, and within one sheet the earlier rule, is used.
+    void inlineStyles();
+
+    // The document with every queued edit applied.
+    QString toHtml() const;
+    // The visible text of the body (blocks and <br> give line breaks).
+    QString bodyText() const;
+
+    // Number of elements that carry their own start tag in the text.
+    int elementCount() const;
+
+    // Collects the style rules of every <style> element (selector -> declarations).
+    static QMap<QString, QString> parseStyleSheets(const QList<QString>& sheets);
+    // HTML escaping for attribute values and text.
+    static QString escape(const QString& text);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,369 @@
+#include "messagefile/MessageFile.h"
+#include "messagefile/MessageFileWriter.h"
+#include "messagefile/UnpackedMessage.h"
+#include "messagefile/WorkFolder.h"
+
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using testsupport::TestEnvironment;
+
+namespace {
+
+QString scratch(const QString& name)
+{
+    return TestEnvironment::scratchFolder() + u'/' + name;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QByteArray binary(int size, int seed)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        b[i] = char((i * 131 + seed * 17) & 0xff);
+    return b;
+}
+
+// A message file as the layout describes it, written by hand (UTF-16LE, BOM, CR LF).
+void writeMessage(const QString& path, const QString& text)
+{
+    QString error;
+    ASSERT_TRUE(platform::TextFile::writeUtf16(path, text, &error)) << error.toStdString();
+}
+
+QString layout(const QString& body, const QStringList& attachments, const QString& objects, bool v4 = true)
+{
+    QString t = QStringLiteral("[<INI-SUBJ>]Oggetto àè[<END-SUBJ>]\r\n[<INI-PRIO>]HI[<END-PRIO>]\r\n[<INI-ALLG>]\r\n");
+    for (const QString& a : attachments)
+        t += a + QStringLiteral("\r\n");
+    t += QStringLiteral("[<END-ALLG>]\r\n[<INI-MESS>]\r\n") + body + QStringLiteral("\r\n[<END-MESS>]\r\n");
+    if (v4)
+        t += QStringLiteral("[<INI-OBJECT>]\r\n") + objects + QStringLiteral("[<END-OBJECT>]\r\n");
+    return t;
+}
+
+QString entry(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray b = bytes.toBase64();
+    QStringList lines;
+    for (qsizetype p = 0; p < b.size(); p += 76)
+        lines << QString::fromLatin1(b.mid(p, 76));
+    return QStringLiteral("[<INI-FILE:") + path + QStringLiteral(">]\r\n") + lines.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n[<END-FILE>]\r\n");
+}
+
+} // namespace
+
+TEST(MessageFile, ReadsTheStoredLayout)
+{
+    const QString path = scratch(QStringLiteral("m.pmzx"));
+    writeMessage(path, layout(QStringLiteral("<html><body>Ciao</body></html>"), {QStringLiteral("C:\\docs\\a.pdf")},
+                              entry(QStringLiteral("C:\\docs\\a.pdf"), "PDF")));
+    EXPECT_TRUE(MessageFile::ControllaFormatoFileMessaggio(path));
+    EXPECT_TRUE(MessageFile::ControllaSeVersione4(path));
+    QString error;
+    const auto m = MessageFile::read(path, &error);
+    ASSERT_TRUE(m) << error.toStdString();
+    EXPECT_EQ(m->subject, QStringLiteral("Oggetto àè"));
+    EXPECT_EQ(m->priority, QStringLiteral("HI"));
+    EXPECT_EQ(m->attachmentLines, QStringList{QStringLiteral("C:\\docs\\a.pdf")});
+    EXPECT_EQ(m->body, QStringLiteral("<html><body>Ciao</body></html>\r\n"));
+    ASSERT_EQ(m->entries.size(), 1);
+    EXPECT_EQ(m->entries.at(0).name(), QStringLiteral("a.pdf"));
+}
+
+TEST(MessageFile, ChecksTellOldFormMissingFileAndMissingMarker)
+{
+    const QString old = scratch(QStringLiteral("old.pmz"));
+    writeMessage(old, layout(QStringLiteral("<p>x</p>"), {}, {}, false));
+    EXPECT_TRUE(MessageFile::ControllaFormatoFileMessaggio(old));
+    EXPECT_FALSE(MessageFile::ControllaSeVersione4(old));
+
+    EXPECT_FALSE(MessageFile::ControllaFormatoFileMessaggio(scratch(QStringLiteral("none.pmzx"))));
+    QString error;
+    EXPECT_FALSE(MessageFile::ControllaSeVersione4(scratch(QStringLiteral("none.pmzx")), &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    const QString broken = scratch(QStringLiteral("broken.pmzx"));
+    writeMessage(broken, layout(QStringLiteral("<p>x</p>"), {}, {}).remove(QStringLiteral("[<END-MESS>]")));
+    EXPECT_FALSE(MessageFile::ControllaFormatoFileMessaggio(broken));
+    EXPECT_FALSE(MessageFile::read(broken));
+}
+
+TEST(MessageFile, MarkersWithBlanksAroundThemAreFound)
+{
+    const QString path = scratch(QStringLiteral("m.pmzx"));
+    QString t = layout(QStringLiteral("line1\r\n  line2  "), {}, {});
+    t.replace(QStringLiteral("[<INI-MESS>]\r\n"), QStringLiteral("  [<INI-MESS>] \r\n"));
+    t.replace(QStringLiteral("\r\n[<END-MESS>]"), QStringLiteral("\r\n\t[<END-MESS>]  "));
+    writeMessage(path, t);
+    const auto m = MessageFile::read(path);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->body, QStringLiteral("line1\r\n  line2  \r\n"));
+}
+
+TEST(MessageFile, AttachmentListWithoutEndMarkerIsAnErrorNotAnEndlessRead)
+{
+    const QString path = scratch(QStringLiteral("m.pmzx"));
+    writeMessage(
+        path, QStringLiteral("[<INI-SUBJ>]s[<END-SUBJ>]\r\n[<INI-PRIO>]NR[<END-PRIO>]\r\n[<INI-ALLG>]\r\na\r\nb\r\n"));
+    QString error;
+    EXPECT_FALSE(MessageFile::read(path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("m.pmzx")));
+}
+
+TEST(MessageFile, PriorityCodes)
+{
+    EXPECT_EQ(MessageFile::smtpPriority(QStringLiteral("HI")), 1);
+    EXPECT_EQ(MessageFile::smtpPriority(QStringLiteral("LW")), 4);
+    EXPECT_EQ(MessageFile::smtpPriority(QStringLiteral("NR")), 3);
+    EXPECT_EQ(MessageFile::smtpPriority(QStringLiteral("hi")), 3);
+    EXPECT_EQ(MessageFile::smtpPriority(QString()), 3);
+    EXPECT_EQ(MessageFileWriter::priorityCode(false, false), QStringLiteral("NR"));
+    EXPECT_EQ(MessageFileWriter::priorityCode(true, false), QStringLiteral("LW"));
+    EXPECT_EQ(MessageFileWriter::priorityCode(true, true), QStringLiteral("HI"));
+}
+
+struct ExtensionCase
+{
+    const char* name;
+    const char* in;
+    const char* out;
+};
+
+class WriterExtension : public ::testing::TestWithParam<ExtensionCase>
+{
+};
+
+TEST_P(WriterExtension, AppliesThePmzxRule)
+{
+    EXPECT_EQ(MessageFileWriter::withExtension(QString::fromUtf8(GetParam().in)), QString::fromUtf8(GetParam().out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriterExtension,
+                         ::testing::Values(ExtensionCase{"txt", "/a/news.txt", "/a/news.pmzx"},
+                                           ExtensionCase{"none", "/a/news", "/a/news.pmzx"},
+                                           ExtensionCase{"upper", "/a/News.PMZX", "/a/News.PMZX"},
+                                           ExtensionCase{"dotFolder", "/my.docs/news", "/my.docs/news.pmzx"},
+                                           ExtensionCase{"backslash", "C:\\my.docs\\news", "C:\\my.docs\\news.pmzx"},
+                                           ExtensionCase{"old", "/a/old.pmz", "/a/old.pmzx"}),
+                         testsupport::CaseName());
+
+class MessageRoundTrip : public ::testing::Test
+{
+protected:
+    QString folder = scratch(QStringLiteral("src"));
+    void SetUp() override { QDir().mkpath(folder); }
+};
+
+TEST_F(MessageRoundTrip, AttachmentsAndImagesComeBackByteIdentical)
+{
+    writeBytes(folder + QStringLiteral("/report.pdf"), binary(100000, 1));
+    writeBytes(folder + QStringLiteral("/empty.txt"), QByteArray());
+    writeBytes(folder + QStringLiteral("/img/Logo.png"), binary(3000, 2));
+    writeBytes(folder + QStringLiteral("/other/logo.png"), binary(2000, 3));
+    MessageFileWriter::Content c;
+    c.subject = QStringLiteral("Offerta ☃ speciale");
+    c.priority = QStringLiteral("LW");
+    c.attachments = {folder + QStringLiteral("/report.pdf"), folder + QStringLiteral("/empty.txt")};
+    c.body = QStringLiteral("<html><body background=\"img/Logo.png\"><img src=\"img/Logo.png\">"
+                            "<img src=\"file://%1/other/logo.png\"><img src=\"https://x.org/r.png\">"
+                            "<img src=\"http://x.org/r.png\"></body></html>")
+                 .arg(folder);
+    QString written, error;
+    ASSERT_TRUE(MessageFileWriter::save(folder + QStringLiteral("/msg"), c, &written, &error)) << error.toStdString();
+    EXPECT_EQ(written, folder + QStringLiteral("/msg.pmzx"));
+    EXPECT_TRUE(readBytes(written).startsWith(QByteArray("\xFF\xFE", 2)));
+
+    const auto m = MessageFile::read(written, &error);
+    ASSERT_TRUE(m) << error.toStdString();
+    EXPECT_EQ(m->subject, c.subject);
+    EXPECT_EQ(m->priority, QStringLiteral("LW"));
+    EXPECT_EQ(m->attachmentLines, c.attachments);
+    EXPECT_EQ(m->body, c.body + QStringLiteral("\r\n"));
+    // Two attachments and two distinct images (the logo used twice is embedded once).
+    ASSERT_EQ(m->entries.size(), 4);
+
+    const QString work = WorkFolder::create();
+    ASSERT_FALSE(work.isEmpty());
+    const UnpackedMessage u = UnpackedMessage::unpack(*m, work);
+    EXPECT_TRUE(u.problems().isEmpty());
+    EXPECT_EQ(readBytes(u.attachmentFile(0)), binary(100000, 1));
+    EXPECT_TRUE(u.attachmentFile(1).isEmpty()); // a zero-byte file is not recreated
+    const QString logo = u.imageFile(QStringLiteral("img/Logo.png"));
+    const QString other = u.imageFile(QStringLiteral("file://%1/other/logo.png").arg(folder));
+    EXPECT_EQ(readBytes(logo), binary(3000, 2));
+    EXPECT_EQ(readBytes(other), binary(2000, 3));
+    EXPECT_NE(logo, other); // same name, two files
+    EXPECT_TRUE(u.imageFile(QStringLiteral("https://x.org/r.png")).isEmpty());
+    EXPECT_TRUE(QFileInfo(logo).absolutePath() + u'/' == work);
+}
+
+TEST_F(MessageRoundTrip, MarkerTextInBodyAndSubjectCannotBreakTheFile)
+{
+    writeBytes(folder + QStringLiteral("/a.bin"), binary(500, 4));
+    MessageFileWriter::Content c;
+    c.subject = QStringLiteral("x [<END-SUBJ>] y\r\nz [<INI-FILE:evil>]");
+    c.attachments = {folder + QStringLiteral("/a.bin")};
+    c.body = QStringLiteral("<p>[<END-MESS>]</p>\r\n[<END-MESS>]\r\n[<INI-FILE:../../evil.sh>]\r\nZWNobw==\r\n"
+                            "[<END-FILE>]\r\n<!-- [<INI-OBJECT>] -->");
+    const QString path = folder + QStringLiteral("/m.pmzx");
+    QString error;
+    ASSERT_TRUE(MessageFileWriter::write(path, c, &error)) << error.toStdString();
+    const auto m = MessageFile::read(path);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->entries.size(), 1);
+    EXPECT_EQ(m->entries.at(0).name(), QStringLiteral("a.bin"));
+    EXPECT_TRUE(m->body.contains(QStringLiteral("[&lt;END-MESS>]")));
+    EXPECT_FALSE(m->subject.contains(u'\n'));
+    EXPECT_TRUE(m->subject.startsWith(QStringLiteral("x ")));
+}
+
+TEST_F(MessageRoundTrip, UnreadableAttachmentFailsNamingItAndKeepsTheOldFile)
+{
+    const QString path = folder + QStringLiteral("/m.pmzx");
+    writeBytes(path, "previous");
+    MessageFileWriter::Content c;
+    c.attachments = {folder + QStringLiteral("/gone.pdf")};
+    QString error;
+    EXPECT_FALSE(MessageFileWriter::write(path, c, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("gone.pdf")));
+    EXPECT_EQ(readBytes(path), QByteArray("previous"));
+
+    c.attachments.clear();
+    c.body = QStringLiteral("<img src=\"missing.png\">");
+    EXPECT_FALSE(MessageFileWriter::write(path, c, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("missing.png")));
+    EXPECT_EQ(readBytes(path), QByteArray("previous"));
+}
+
+TEST_F(MessageRoundTrip, MissingFolderFailsNamingTheFile)
+{
+    MessageFileWriter::Content c;
+    QString error;
+    EXPECT_FALSE(MessageFileWriter::write(folder + QStringLiteral("/no/such/m.pmzx"), c, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("m.pmzx")));
+}
+
+TEST_F(MessageRoundTrip, EmptyMessageIsStillCurrentForm)
+{
+    const QString path = folder + QStringLiteral("/m.pmzx");
+    ASSERT_TRUE(MessageFileWriter::write(path, MessageFileWriter::Content{}));
+    const auto text = platform::TextFile::read(path).text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[<INI-SUBJ>][<END-SUBJ>]\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("[<INI-ALLG>]\r\n[<END-ALLG>]\r\n")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("[<INI-OBJECT>]\r\n[<END-OBJECT>]\r\n")));
+    EXPECT_TRUE(MessageFile::ControllaSeVersione4(path));
+}
+
+struct HostileCase
+{
+    const char* name;
+    const char* header;
+};
+
+class HostileEntry : public ::testing::TestWithParam<HostileCase>
+{
+};
+
+TEST_P(HostileEntry, NeverWritesOutsideTheWorkFolder)
+{
+    const QString path = scratch(QStringLiteral("h.pmzx"));
+    writeMessage(
+        path, layout(QStringLiteral("<p>x</p>"), {},
+                     entry(QString::fromUtf8(GetParam().header), "owned") + entry(QStringLiteral("ok.txt"), "fine")));
+    const auto m = MessageFile::read(path);
+    ASSERT_TRUE(m);
+    const QString work = WorkFolder::create();
+    const UnpackedMessage u = UnpackedMessage::unpack(*m, work);
+    // Nothing outside the work folder: the data root holds only what the test made.
+    const QStringList inWork = QDir(work).entryList(QDir::Files);
+    for (const QString& f : inWork)
+        EXPECT_TRUE(QFileInfo(work + f).isFile());
+    EXPECT_FALSE(QFileInfo::exists(TestEnvironment::dataRoot() + QStringLiteral("/evil")));
+    EXPECT_FALSE(QFileInfo::exists(QDir::cleanPath(work + QStringLiteral("../evil"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir::cleanPath(work + QStringLiteral("../../evil"))));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/evil")));
+    EXPECT_EQ(readBytes(work + QStringLiteral("ok.txt")), QByteArray("fine"));
+    for (const UnpackedMessage::File& f : u.files()) {
+        if (!f.localPath.isEmpty()) {
+            EXPECT_EQ(QFileInfo(f.localPath).absolutePath() + u'/', work);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileEntry,
+                         ::testing::Values(HostileCase{"dotdot", ".."}, HostileCase{"dotdotSlash", "../evil"},
+                                           HostileCase{"winDotDot", "..\\..\\evil"},
+                                           HostileCase{"absolute", "/tmp/evil"}, HostileCase{"empty", ""},
+                                           HostileCase{"trailingSlash", "evil/"}, HostileCase{"dot", "."}),
+                         testsupport::CaseName());
+
+TEST(MessageFileUnpack, SameNameEntriesStayTwoFilesAndCorruptEntriesAreSkipped)
+{
+    const QString path = scratch(QStringLiteral("s.pmzx"));
+    QString objects =
+        entry(QStringLiteral("C:\\a\\logo.gif"), "first") + entry(QStringLiteral("C:\\b\\logo.gif"), "second");
+    objects += QStringLiteral("[<INI-FILE:no-end-of-header\r\nAAAA\r\n[<END-FILE>]\r\n");
+    objects += QStringLiteral("[<INI-FILE:cut.bin>]\r\n");
+    writeMessage(path, layout(QStringLiteral("<img src=\"C:\\b\\logo.gif\"><img src=\"c:/a/LOGO.gif\">"), {}, objects));
+    const auto m = MessageFile::read(path);
+    ASSERT_TRUE(m);
+    const QString work = WorkFolder::create();
+    const UnpackedMessage u = UnpackedMessage::unpack(*m, work);
+    EXPECT_EQ(readBytes(u.imageFile(QStringLiteral("C:\\b\\logo.gif"))), QByteArray("second"));
+    EXPECT_EQ(readBytes(u.imageFile(QStringLiteral("file:///c:/a/LOGO.gif"))), QByteArray("first"));
+    // A bare name alone resolves to the later entry, as before.
+    EXPECT_EQ(readBytes(u.imageFile(QStringLiteral("logo.gif"))), QByteArray("second"));
+    EXPECT_EQ(QDir(work).entryList(QDir::Files).size(), 2);
+}
+
+TEST(MessageFileUnpack, ReferenceHelpers)
+{
+    EXPECT_TRUE(UnpackedMessage::isRemote(QStringLiteral("http://a/b.png")));
+    EXPECT_TRUE(UnpackedMessage::isRemote(QStringLiteral("HTTPS://a/b.png")));
+    EXPECT_TRUE(UnpackedMessage::isRemote(QStringLiteral("cid:abc")));
+    EXPECT_FALSE(UnpackedMessage::isRemote(QStringLiteral("c:\\x.png")));
+    EXPECT_FALSE(UnpackedMessage::isRemote(QStringLiteral("file:///x.png")));
+    EXPECT_FALSE(UnpackedMessage::isRemote(QStringLiteral("img/x.png")));
+    EXPECT_EQ(UnpackedMessage::normalizeReference(QStringLiteral("file:///C:/Images/Logo  A.GIF\r\n")),
+              QStringLiteral("C:\\Images\\Logo A.GIF"));
+}
+
+TEST(WorkFolder, TwoFoldersInOneSecondAreDistinctAndRemovalStaysInside)
+{
+    const QString a = WorkFolder::create();
+    const QString b = WorkFolder::create();
+    ASSERT_FALSE(a.isEmpty());
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a.endsWith(u'/'));
+    WorkFolder::remove(a);
+    EXPECT_FALSE(QFileInfo::exists(a));
+    const QString outside = scratch(QStringLiteral("keep"));
+    QDir().mkpath(outside);
+    WorkFolder::remove(outside);
+    EXPECT_TRUE(QFileInfo::exists(outside));
+}
