@@ -1,0 +1,103 @@
+#include "main/export/AddressFileJob.h"
+
+#include "main/export/AddressExtractor.h"
+#include "main/export/AddressFileReader.h"
+#include "main/export/ExportSql.h"
+#include "main/export/JobConnection.h"
+#include "platform/Database.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <memory>
+
+AddressFileJob::AddressFileJob(Mode mode, QString listDatabase, QString addressFile, QObject* parent)
+    : QObject(parent), m_mode(mode), m_listDatabase(std::move(listDatabase)), m_addressFile(std::move(addressFile))
+{
+}
+
+RunResult AddressFileJob::run()
+{
+    RunResult result;
+    try {
+        runImpl(result);
+    } catch (const platform::DatabaseError& e) {
+        result.status = RunResult::Status::Failed;
+        result.error = e.text();
+    } catch (const std::exception& e) {
+        result.status = RunResult::Status::Failed;
+        result.error = QString::fromStdString(e.what());
+    }
+    emit finished(result);
+    return result;
+}
+
+void AddressFileJob::runImpl(RunResult& result)
+{
+    m_stop.store(false, std::memory_order_relaxed);
+    // No file: nothing to read and nothing changed, as with an empty file.
+    if (m_addressFile.isEmpty() || !QFileInfo(m_addressFile).isFile())
+        return;
+
+    AddressFileReader reader;
+    if (!reader.open(m_addressFile)) {
+        result.status = RunResult::Status::Failed;
+        result.error = reader.error();
+        return;
+    }
+    JobConnection conn(m_listDatabase);
+    const QSqlDatabase& db = conn.db();
+    emit progress(0, reader.size());
+
+    auto tx = std::make_unique<platform::Transaction>(db);
+    QSqlQuery statement =
+        platform::Database::prepare(db, m_mode == Mode::Delete ? ExportSql::DeleteAddress : ExportSql::InsertBlocked);
+    int inBatch = 0;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    auto commitBatch = [&] {
+        statement.finish();
+        tx->commit();
+        inBatch = 0;
+    };
+
+    QString line;
+    try {
+        while (reader.readLine(&line)) {
+            if (m_stop.load(std::memory_order_relaxed)) {
+                result.status = RunResult::Status::Stopped;
+                break;
+            }
+            if (sinceProgress.elapsed() >= 50) {
+                emit progress(reader.bytesRead(), reader.size());
+                sinceProgress.restart();
+            }
+            const std::optional<QString> address = AddressExtractor::extract(line);
+            if (!address)
+                continue;
+            statement.bindValue(0, *address);
+            platform::Database::execPrepared(db, statement);
+            result.changed += statement.numRowsAffected();
+            ++result.processed;
+            if (++inBatch >= m_batchSize) {
+                commitBatch();
+                tx = std::make_unique<platform::Transaction>(db);
+                emit progress(reader.bytesRead(), reader.size());
+                sinceProgress.restart();
+            }
+        }
+        if (!reader.error().isEmpty() && result.status != RunResult::Status::Stopped) {
+            result.status = RunResult::Status::Failed;
+            result.error = reader.error();
+        }
+        commitBatch();
+    } catch (...) {
+        // The lines applied before the failure stay applied.
+        try {
+            commitBatch();
+        } catch (...) {
+        }
+        throw;
+    }
+    emit progress(reader.bytesRead(), reader.size());
+}

@@ -1,0 +1,141 @@
+#include "main/export/DuplicateRemoval.h"
+
+#include "main/export/ExportSql.h"
+#include "main/export/ListCleaningHooks.h"
+#include "main/export/RecipientFields.h"
+#include "platform/Database.h"
+
+#include <stdexcept>
+
+namespace {
+
+QString checkedField(const QString& field)
+{
+    const QString f = field.trimmed().toLower();
+    if (!RecipientFields::isDuplicateField(f))
+        throw std::invalid_argument("not a field of the duplicate removal: " + field.toStdString());
+    return f;
+}
+
+qint64 runDelete(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    platform::Transaction tx(db);
+    QSqlQuery q = platform::Database::exec(db, sql, values);
+    const qint64 removed = q.numRowsAffected();
+    q.finish();
+    tx.commit();
+    return removed;
+}
+
+template <class Work>
+void guarded(DuplicateRemoval::Outcome& out, Work work)
+{
+    try {
+        work();
+    } catch (const platform::DatabaseError& e) {
+        out.error = e.message();
+    } catch (const std::exception& e) {
+        out.error = QString::fromStdString(e.what());
+    }
+}
+
+void finish(const DuplicateRemoval::Outcome& out, bool xShowMessage, QObject* owner)
+{
+    const ListCleaningHooks& hooks = ListCleaningHooks::instance();
+    if (xShowMessage && hooks.showDuplicateResult)
+        hooks.showDuplicateResult(out.error, owner);
+}
+
+} // namespace
+
+qint64 DuplicateRemoval::removeInDatabase(const QSqlDatabase& db, const QString& field)
+{
+    return runDelete(db, ExportSql::DeleteDuplicatesDatabase.arg(checkedField(field)), {});
+}
+
+qint64 DuplicateRemoval::removeInFolder(const QSqlDatabase& db, const QString& field, qint64 folder)
+{
+    return runDelete(db, ExportSql::DeleteDuplicatesFolder.arg(checkedField(field)), {folder});
+}
+
+bool DuplicateRemoval::folderOfNodeKey(const QString& nodeKey, qint64* folder)
+{
+    if (nodeKey.size() < 2 || nodeKey.at(0) != u'K')
+        return false;
+    bool ok = false;
+    const qint64 id = nodeKey.mid(1).toLongLong(&ok);
+    if (!ok || id < 0)
+        return false;
+    if (folder)
+        *folder = id;
+    return true;
+}
+
+bool DuplicateRemoval::databaseCommandAvailable(const QString& nodeKey)
+{
+    return nodeKey == QLatin1String("K0");
+}
+
+bool DuplicateRemoval::folderCommandAvailable(const QString& nodeKey)
+{
+    qint64 folder = 0;
+    return folderOfNodeKey(nodeKey, &folder) && folder > 0;
+}
+
+DuplicateRemoval::Outcome DuplicateRemoval::EliminaDoppiDatabase(const QSqlDatabase& db,
+                                                                 const QString& CampoDaControllare, bool xShowMessage,
+                                                                 QObject* callHwnd)
+{
+    Outcome out;
+    out.ran = true;
+    const ListCleaningHooks& hooks = ListCleaningHooks::instance();
+    guarded(out, [&] {
+        out.removed = removeInDatabase(db, CampoDaControllare);
+        if (hooks.refreshGrid)
+            hooks.refreshGrid();
+        if (hooks.hideDuplicatePane)
+            hooks.hideDuplicatePane();
+    });
+    finish(out, xShowMessage, callHwnd);
+    return out;
+}
+
+DuplicateRemoval::Outcome DuplicateRemoval::EliminaDoppiGruppo(const QSqlDatabase& db,
+                                                               const QString& CampoDaControllare, QString& ID_GRUPPO,
+                                                               bool xShowMessage, QObject* callHwnd)
+{
+    Outcome out;
+    const ListCleaningHooks& hooks = ListCleaningHooks::instance();
+    qint64 folder = 0;
+    if (ID_GRUPPO == CurrentFolder) {
+        const QString key = hooks.currentNodeKey ? hooks.currentNodeKey() : QString();
+        // Only a group or the root folder has rows of its own to clean; the
+        // search results and the special folders run nothing.
+        if (!folderOfNodeKey(key, &folder))
+            return out;
+        ID_GRUPPO = QString::number(folder);
+    } else {
+        bool ok = false;
+        folder = ID_GRUPPO.trimmed().toLongLong(&ok);
+        if (!ok) {
+            out.ran = true;
+            out.error = QStringLiteral("not a folder number: %1").arg(ID_GRUPPO);
+            finish(out, xShowMessage, callHwnd);
+            return out;
+        }
+        if (ID_GRUPPO.trimmed() == BlockList && hooks.openFolder)
+            hooks.openFolder(QStringLiteral("B0"));
+    }
+    out.ran = true;
+    guarded(out, [&] {
+        out.removed = removeInFolder(db, CampoDaControllare, folder);
+        if (hooks.refreshGrid)
+            hooks.refreshGrid();
+        if (hooks.hideDuplicatePane)
+            hooks.hideDuplicatePane();
+        if (hooks.refreshBlockListLabel)
+            hooks.refreshBlockListLabel();
+    });
+    finish(out, xShowMessage, callHwnd);
+    return out;
+}
