@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // Shared state of one run of the main program: folders, database paths and
 // connections, and what the windows share (current node, totals). Created by
@@ -40,4 +41,17 @@ public:
     static constexpr const char* CONN_HISTORYDETAIL = "CONN_HISTORYDETAIL";
 
     static QSqlDatabase connection(const char* name);
+
+    // ---- List window (recipient grid, search, counters) ----
+    // The filter bar's condition and the last search's fragment, each a WHERE
+    // continuation (" AND ...") with its bound values, appended to
+    // "id_grp = ?" / "id_grp >= 0".
+    QString FILTRO_GRIGLIA;
+    QVariantList FILTRO_GRIGLIA_VALUES;
+    QString FILTRO_RICERCA;
+    QVariantList FILTRO_RICERCA_VALUES;
+    qint64 TOT_RICERCA = 0; // hits of the last search
+    qint64 TOT_DEST = 0;    // recipients of folders 0 and up
+    qint64 TOT_SEL = 0;     // selected among them
+    // ---- end of the list window's block ----
 };
