@@ -13,7 +13,7 @@ PACKAGES=(
   # libraries
   libsqlite3-dev libsodium-dev libvmime-dev libgnutls28-dev libgsasl-dev libgumbo-dev
   # tests
-  libgtest-dev libgmock-dev googletest python3-aiosmtpd dovecot-pop3d xvfb xauth
+  libgtest-dev libgmock-dev googletest python3-aiosmtpd openssl dovecot-pop3d xvfb xauth
   fonts-dejavu-core
 )
 

@@ -1,0 +1,117 @@
+#include "platform/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSysInfo>
+
+#include <gtest/gtest.h>
+
+using platform::SingleInstance;
+
+namespace {
+
+// A name no real copy of the suite uses, different for every test.
+QString uniqueName()
+{
+    static int counter = 0;
+    return QStringLiteral("test %1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+} // namespace
+
+TEST(SingleInstance, FirstCopyRuns)
+{
+    SingleInstance first(uniqueName());
+    EXPECT_TRUE(first.tryStart()) << first.error().toStdString();
+    EXPECT_TRUE(first.isRunning());
+    EXPECT_TRUE(QFileInfo::exists(first.lockFilePath()));
+    EXPECT_TRUE(first.error().isEmpty()) << first.error().toStdString();
+}
+
+TEST(SingleInstance, SecondCopyIsRefusedAndRaisesTheFirst)
+{
+    const QString name = uniqueName();
+    SingleInstance first(name);
+    ASSERT_TRUE(first.tryStart());
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+
+    SingleInstance second(name);
+    EXPECT_FALSE(second.tryStart());
+    EXPECT_FALSE(second.isRunning());
+    EXPECT_TRUE(second.error().isEmpty()) << second.error().toStdString();
+    ASSERT_TRUE(raised.wait(5000));
+    EXPECT_EQ(raised.count(), 1);
+}
+
+TEST(SingleInstance, EveryLaterCopyRaisesTheFirstAgain)
+{
+    const QString name = uniqueName();
+    SingleInstance first(name);
+    ASSERT_TRUE(first.tryStart());
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(SingleInstance(name).tryStart());
+    while (raised.count() < 3 && raised.wait(5000)) {
+    }
+    EXPECT_EQ(raised.count(), 3);
+}
+
+TEST(SingleInstance, DifferentProgramsRunSideBySide)
+{
+    SingleInstance a(uniqueName());
+    SingleInstance b(uniqueName());
+    EXPECT_TRUE(a.tryStart());
+    EXPECT_TRUE(b.tryStart());
+    EXPECT_NE(a.lockFilePath(), b.lockFilePath());
+    EXPECT_NE(a.serverName(), b.serverName());
+}
+
+TEST(SingleInstance, AfterTheFirstCopyEndsANewOneStarts)
+{
+    const QString name = uniqueName();
+    {
+        SingleInstance first(name);
+        ASSERT_TRUE(first.tryStart());
+    }
+    SingleInstance next(name);
+    EXPECT_TRUE(next.tryStart()) << next.error().toStdString();
+}
+
+TEST(SingleInstance, LockOfACrashedCopyIsTakenOver)
+{
+    const QString name = uniqueName();
+    SingleInstance probe(name);
+    // The process id of a program that has ended: as if it crashed holding the lock.
+    QProcess gone;
+    gone.start(QStringLiteral("/bin/true"), {});
+    ASSERT_TRUE(gone.waitForStarted(5000));
+    const qint64 pid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished(5000));
+    {
+        QFile lock(probe.lockFilePath());
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
+                   QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
+                   QSysInfo::bootUniqueId() + '\n');
+    }
+    SingleInstance next(name);
+    EXPECT_TRUE(next.tryStart()) << next.error().toStdString();
+
+    // And it answers later copies again.
+    QSignalSpy raised(&next, &SingleInstance::raiseRequested);
+    EXPECT_FALSE(SingleInstance(name).tryStart());
+    EXPECT_TRUE(raised.wait(5000));
+}
+
+TEST(SingleInstance, NamesAreSafeForFilesAndSockets)
+{
+    SingleInstance odd(QStringLiteral("../x y/z"));
+    EXPECT_FALSE(odd.serverName().contains(u'/'));
+    EXPECT_EQ(QFileInfo(odd.lockFilePath()).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+}
