@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+// Shared utility routines of every program: files and folders, texts,
+// colours, e-mail syntax, dates and times, operating-system facts.
+// The window routines (FormOnTop, Navigate) are in common/ui/ShellFunctions.h.
+namespace bFunctions {
+
+// ---- Files and folders ----
+
+// True only for an existing file (a folder or an empty path is false).
+bool FileExist(const QString& path);
+// Deletes the file, read-only or not; every failure is ignored.
+void FileDelete(const QString& path);
+// The file's size in bytes; 0 when no file is at the path.
+double GetFileSize(const QString& path);
+// Creates a new work folder "Elaboration/<yyyyMMdd_HHmmss>/" in the data
+// folder and returns its path (ending with "/"). Every call gets a folder of
+// its own: a second call within the same second gets "<stamp>_2/", and so on.
+// The data folder itself is never created. On failure returns an empty text
+// and says why in *error.
+QString GetPercorsoTemporaneo(QString* error = nullptr);
+QString GetPercorsoTemporaneo(const QString& dataFolder, QString* error);
+// True for addresses that Navigate may hand to the desktop: http, https and
+// mailto only.
+bool IsNavigableAddress(const QString& address);
+
+// ---- Texts, colours and the interface language ----
+
+// The text after the last of the delimiters < > " ' ; , blank ( ): the whole
+// text when none occurs (the part of a free text line before an "@").
+QString PulisciStringaSx(const QString& text);
+// The text before the first of the same delimiters (the part after an "@").
+QString PulisciStringaDx(const QString& text);
+// True when the file begins with the UTF-16 little-endian byte-order mark.
+// A missing file, or one shorter than two bytes, gives false and *error.
+bool ControllaSeUnicode(const QString& path, QString* error = nullptr);
+// An OLE colour as a plain RGB value (red in the low byte). System-colour
+// references (high bit set) give the standard desktop colours; a colour that
+// cannot be translated gives -1.
+qint32 TranslateColor(quint32 oleColor, qint32 palette = 0);
+// Mixes two colours channel by channel; weight 255 gives the first, 0 the
+// second. A colour that cannot be translated counts as white.
+qint32 BlendColor(quint32 first, quint32 second, qint32 weight);
+
+// The current-language file "LANGz.lng" (settings folder).
+QString CurrentLanguageFile();
+// The interface language's name: the first line of "LANGz.lng", blanks
+// trimmed. Sets *currLanguage when the file could be read; a missing,
+// unreadable or empty file gives an empty text, *error and leaves
+// *currLanguage alone.
+QString ControlloLingua(QString* currLanguage = nullptr, QString* error = nullptr);
+// The language's code: the first three letters of its name in capitals
+// ("Italiano" gives "ITA"); reads the file afresh, like ControlloLingua.
+QString SiglaLingua(QString* currLanguage = nullptr, QString* error = nullptr);
+
+} // namespace bFunctions
