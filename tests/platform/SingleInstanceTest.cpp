@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using platform::SingleInstance;
 
 namespace {
@@ -23,7 +25,83 @@ QString uniqueName()
     return QStringLiteral("test %1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
 }
 
+// Runs this test binary as a second program holding the lock (see the
+// disabled test below, which only the child runs).
+class ChildCopy
+{
+public:
+    explicit ChildCopy(const QString& name)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("POSTMIRE_SINGLE_INSTANCE_NAME"), name);
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_also_run_disabled_tests"),
+                       QStringLiteral("--gtest_filter=SingleInstanceChild.DISABLED_HoldsTheLockUntilRaised")});
+    }
+    ~ChildCopy()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    // Waits until the child prints word; false when it ends or times out first.
+    bool waitFor(const QByteArray& word)
+    {
+        while (!output.contains(word)) {
+            if (!process.waitForReadyRead(15000))
+                return output.contains(word);
+            output += process.readAllStandardOutput();
+        }
+        return true;
+    }
+
+    QProcess process;
+    QByteArray output;
+};
+
 } // namespace
+
+TEST(SingleInstanceChild, DISABLED_HoldsTheLockUntilRaised)
+{
+    const QString name = qEnvironmentVariable("POSTMIRE_SINGLE_INSTANCE_NAME");
+    if (name.isEmpty())
+        GTEST_SKIP() << "run by SingleInstance tests as a child process";
+    SingleInstance copy(name);
+    ASSERT_TRUE(copy.tryStart()) << copy.error().toStdString();
+    QSignalSpy raised(&copy, &SingleInstance::raiseRequested);
+    std::cout << "RUNNING" << std::endl;
+    ASSERT_TRUE(raised.wait(20000));
+    std::cout << "RAISED" << std::endl;
+}
+
+TEST(SingleInstance, CopyInAnotherProcessIsRaised)
+{
+    const QString name = uniqueName();
+    ChildCopy child(name);
+    ASSERT_TRUE(child.waitFor("RUNNING")) << child.output.toStdString();
+    SingleInstance second(name);
+    EXPECT_FALSE(second.tryStart());
+    EXPECT_TRUE(child.waitFor("RAISED")) << child.output.toStdString();
+    ASSERT_TRUE(child.process.waitForFinished(10000));
+    EXPECT_EQ(child.process.exitCode(), 0);
+}
+
+TEST(SingleInstance, CopyThatWasKilledLeavesNoBlockingLock)
+{
+    const QString name = uniqueName();
+    ChildCopy child(name);
+    ASSERT_TRUE(child.waitFor("RUNNING")) << child.output.toStdString();
+    child.process.kill();
+    ASSERT_TRUE(child.process.waitForFinished(5000));
+    SingleInstance next(name);
+    ASSERT_TRUE(QFileInfo::exists(next.lockFilePath())) << "the killed copy left its lock behind";
+    EXPECT_TRUE(next.tryStart()) << next.error().toStdString();
+    QSignalSpy raised(&next, &SingleInstance::raiseRequested);
+    EXPECT_FALSE(SingleInstance(name).tryStart());
+    EXPECT_TRUE(raised.wait(5000));
+}
 
 TEST(SingleInstance, FirstCopyRuns)
 {
@@ -114,4 +192,22 @@ TEST(SingleInstance, NamesAreSafeForFilesAndSockets)
     SingleInstance odd(QStringLiteral("../x y/z"));
     EXPECT_FALSE(odd.serverName().contains(u'/'));
     EXPECT_EQ(QFileInfo(odd.lockFilePath()).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+}
+
+TEST(SingleInstance, LiveCopyIsNeverTakenForACrashedOne)
+{
+    // The programs' application names ("Postmire") differ from their binary
+    // names ("postmire"); a live copy's lock must hold all the same.
+    const QString name = uniqueName();
+    const QString appName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("SomeOtherName"));
+    SingleInstance first(name);
+    const bool started = first.tryStart();
+    QCoreApplication::setApplicationName(appName);
+    ASSERT_TRUE(started);
+
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+    SingleInstance second(name);
+    EXPECT_FALSE(second.tryStart());
+    EXPECT_TRUE(raised.wait(5000));
 }
