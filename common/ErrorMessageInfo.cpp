@@ -1,0 +1,41 @@
+#include "common/ErrorMessageInfo.h"
+
+#include <QStringList>
+
+ErrorMessageInfo ErrorMessageInfo::make(const QString& module, const QString& routine, qint64 line, qint64 number,
+                                        const QString& description)
+{
+    ErrorMessageInfo info;
+    info.ErrModule = module;
+    info.ErrRoutine = routine;
+    info.ErrLine = QString::number(line);
+    info.ErrNumber = QString::number(number);
+    info.ErrDescription = description;
+    return info;
+}
+
+QString ErrorMessageInfo::content(const QString& project) const
+{
+    const QStringList lines{
+        QStringLiteral("Error: [") + ErrNumber + QStringLiteral("] ") + ErrDescription,
+        QString(),
+        QStringLiteral("Project: ") + project,
+        QStringLiteral("Module: ") + ErrModule,
+        QStringLiteral("Routine: ") + ErrRoutine,
+        QString(),
+        QStringLiteral("Line: ") + ErrLine,
+    };
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString ErrorMessageInfo::applicationErrorText(const QString& application, const QString& routine, qint64 line,
+                                               const QString& description)
+{
+    const QStringList parts{
+        QStringLiteral("App: ") + application,
+        QStringLiteral("Routine: ") + routine,
+        QStringLiteral("Line: ") + QString::number(line),
+        QStringLiteral("Description: ") + description,
+    };
+    return parts.join(QStringLiteral("\r\n\r\n"));
+}
