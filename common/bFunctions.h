@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <QTime>
 
 // Shared utility routines of every program: files and folders, texts,
 // colours, e-mail syntax, dates and times, operating-system facts.
@@ -54,5 +56,32 @@ QString ControlloLingua(QString* currLanguage = nullptr, QString* error = nullpt
 // The language's code: the first three letters of its name in capitals
 // ("Italiano" gives "ITA"); reads the file afresh, like ControlloLingua.
 QString SiglaLingua(QString* currLanguage = nullptr, QString* error = nullptr);
+
+// ---- E-mail syntax and URL-safe text ----
+
+// True when the text, with every "&" removed, has the syntax of an e-mail
+// address: a local part of ASCII letters, digits and "_ . = + -", one "@",
+// a domain of letters, digits, "_" and "-" in labels joined by single
+// points, and a last label of 2 to 63 letters, digits or "_". Neither part
+// may begin or end with a point or hold two points in a row.
+bool ConvalidaEmail(const QString& address);
+// Replaces "%", "=", "&", "#", "+" and the blank, in this order, by their
+// percent codes, so the text can stand as the value of a query key.
+QString ReplaceSpecialChar(const QString& text);
+
+// ---- Dates and times ----
+
+// The time of day as "HH.mm.ss,cc" (hundredths truncated), 11 characters.
+QString MyTime();
+QString MyTime(const QTime& time);
+// The date as month/day/year without leading zeros ("12/3/2026").
+QString SetDateENG(const QDate& date);
+// True for a typed time of day: hours 0-23, minutes and optional seconds
+// 0-59, one or two digits each, joined all by ":" or all by "."; blanks
+// around it are allowed.
+bool IsTime(const QString& text);
+// A typed time as "HH.mm.ss" (fullStops) or "HH:mm:ss"; a text that is not
+// a time gives the zero time.
+QString FormatTime(const QString& text, bool fullStops);
 
 } // namespace bFunctions
