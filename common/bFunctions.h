@@ -84,4 +84,32 @@ bool IsTime(const QString& text);
 // a time gives the zero time.
 QString FormatTime(const QString& text, bool fullStops);
 
+// ---- Operating-system facts (asked afresh at every call) ----
+
+// The system's name, e.g. "Debian GNU/Linux 12 (bookworm)";
+// "Error Getting Version Information" when the system does not say.
+QString GetOsName();
+// Major and minor version joined by a point (the kernel's on Linux); "0.0"
+// when unknown.
+QString GetOsVersion();
+// The build number (the kernel's patch level on Linux); "0000" when unknown.
+QString GetOsBuild();
+// True when the system runs 64-bit.
+bool Is64bit();
+// 64 or 32, after Is64bit.
+qint16 GetOsBit();
+// The computer's name in lower case, "#" removed; "PcNoName" when it is
+// empty or blank.
+QString GetNamePC();
+
+// The shaping behind the routines above, on given values.
+// The name of a Windows version record (platform id 0, 1, 2), "" otherwise.
+QString OsNameFromVersionRecord(quint32 platformId, quint32 major, quint32 minor);
+// "6.1" and "0" from a kernel version such as "6.1.0-13-amd64"; the fallback
+// texts when it does not start with numbers.
+QString OsVersionFromKernel(const QString& kernelVersion);
+QString OsBuildFromKernel(const QString& kernelVersion);
+bool IsArchitecture64(const QString& cpuArchitecture);
+QString NamePCFrom(const QString& rawName);
+
 } // namespace bFunctions
