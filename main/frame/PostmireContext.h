@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/frame/MainViews.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -54,4 +56,11 @@ public:
     qint64 TOT_DEST = 0;    // recipients of folders 0 and up
     qint64 TOT_SEL = 0;     // selected among them
     // ---- end of the list window's block ----
+
+    // ---- Confirmed actions ----
+    // The windows the confirmed actions refresh; each window registers its
+    // part when created and clears it when destroyed.
+    MainViews views;
+    bool RISPOSTA_APRI_MAILING = false; // Yes to the question "ApriMailing"
+    // ---- end of the confirmed actions' block ----
 };
