@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Where a window text goes, read from its key ("frmInvia.cmdInvia.Caption").
+struct WindowTextTarget
+{
+    enum class Kind {
+        WindowCaption, // WINDOW.Caption: the window's title
+        Caption,       // WINDOW.CONTROL.Caption or WINDOW.ARRAY(N).Caption
+        GridHeader,    // WINDOW.GRID.TextMatrix(0, N)
+        Command,       // WINDOW.HOST.Commands.GetToolButton/GetCustomPopup("ID").Caption, GetStatic("ID").Text
+        PopupMenu,     // WINDOW.HOST.Commands.GetPopupMenu("ID").Caption
+        DockWindow,    // WINDOW.HOST.DockWindows("ID").Caption
+        Property,      // WINDOW.CONTROL.PROPERTY (the import window's list headings)
+    };
+
+    Kind kind = Kind::WindowCaption;
+    QString window;   // objectName of the window
+    QString object;   // control, array element "lbl(6)", grid or command-bar host
+    QString id;       // command, menu or dock pane id
+    int column = -1;  // grid header column
+    QString property; // property name for Kind::Property
+
+    // Reads any key of these shapes; nullopt for other texts.
+    static std::optional<WindowTextTarget> parse(const QString& key);
+};
+
+// The keyed texts of the main program's windows. The language loader hands
+// every key here at start-up; the texts of the known keys are kept for the
+// whole run, and each window takes its own when it is built (see
+// main/language/ui/WindowTextsUi.h), so a window shows the current language
+// from its first showing whenever it is created.
+class WindowTexts
+{
+public:
+    struct Entry
+    {
+        QString key;
+        WindowTextTarget target;
+        QString text;
+    };
+
+    // Every key the windows take, in table order.
+    static const QStringList& keys();
+    static bool isKey(const QString& key);
+    // Keeps the text of a known key (a later text replaces an earlier one)
+    // and tells the listener; false and nothing kept for other keys.
+    static bool assign(const QString& key, const QString& text);
+    // The texts kept for one window, in the order they arrived.
+    static QList<Entry> textsOf(const QString& window);
+    // Forgets every text (tests, a second load).
+    static void clear();
+
+    // Told of every text kept, so windows that already exist follow.
+    using Listener = std::function<void(const Entry&)>;
+    static void setListener(Listener listener);
+};
+
+// The key sink of the main program's language loader: message strings
+// ("bVAR.<Name>") and window texts. False for keys of neither table.
+namespace LanguageKeys {
+bool assign(const QString& key, const QString& text);
+}
