@@ -14,7 +14,7 @@ public:
     virtual ~IProcessLauncher();
     // Starts program and returns at once; false with error when it could not start.
     virtual bool startDetached(const QString& program, const QStringList& args, QString* error) = 0;
-    // Runs program and waits up to timeoutMs. Returns its exit code, or -1 when
+    // Runs program and waits up to timeoutMs (<= 0: no limit). Returns its exit code, or -1 when
     // it could not start, crashed or ran out of time (then killed); error says
     // which. out receives its standard output.
     virtual int runAndWait(const QString& program, const QStringList& args, int timeoutMs, QByteArray* out,

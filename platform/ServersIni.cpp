@@ -12,6 +12,14 @@ namespace {
 
 const QString kGroup = QStringLiteral("Hosts");
 
+// QSettings reads an unquoted value with commas as a list: put it back together.
+QString textOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
+    return value.toString();
+}
+
 QString normalized(const QString& baseUrl)
 {
     QString url = baseUrl.trimmed();
@@ -50,7 +58,7 @@ QString ServersIni::host(const QString& service)
 {
     QSettings s(filePath(), QSettings::IniFormat);
     s.beginGroup(kGroup);
-    return normalized(s.value(service).toString());
+    return normalized(textOf(s.value(service)));
 }
 
 void ServersIni::setHost(const QString& service, const QString& baseUrl)

@@ -66,6 +66,15 @@ TEST(ServersIni, HandEditedValueIsRead)
     EXPECT_TRUE(ServersIni::host(QStringLiteral("Update")).isEmpty());
 }
 
+TEST(ServersIni, HandEditedValueWithCommasIsReadWhole)
+{
+    QFile file(platform::Paths::settingsFolder() + QStringLiteral("Servers.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Hosts]\nHelp=http://h/pages?v=1,2\n");
+    file.close();
+    EXPECT_EQ(ServersIni::host(QStringLiteral("Help")), QStringLiteral("http://h/pages?v=1,2"));
+}
+
 struct HostCase
 {
     const char* name;
@@ -89,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostCase{"plain", QStringLiteral("http://127.0.0.1:8080"), QStringLiteral("http://127.0.0.1:8080")},
         HostCase{"trailingSlash", QStringLiteral("http://127.0.0.1:8080/"), QStringLiteral("http://127.0.0.1:8080")},
         HostCase{"manySlashes", QStringLiteral("http://h//"), QStringLiteral("http://h")},
+        HostCase{"withComma", QStringLiteral("http://h/a,b/"), QStringLiteral("http://h/a,b")},
         HostCase{"blanks", QStringLiteral("  http://h/api/  "), QStringLiteral("http://h/api")},
         HostCase{"onlyBlanks", QStringLiteral("   "), QString()}),
     testsupport::CaseName());
