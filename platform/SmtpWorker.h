@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/SmtpCodes.h"
+#include "platform/SmtpSender.h"
+#include "platform/SmtpTypes.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+
+// Runs the sender on the component's worker thread.
+class SmtpWorker : public QObject
+{
+    Q_OBJECT
+public:
+    SmtpWorker(std::unique_ptr<ISmtpSender> sender, std::shared_ptr<std::atomic_bool> cancel)
+        : m_sender(std::move(sender)), m_cancel(std::move(cancel))
+    {
+    }
+    ~SmtpWorker() override
+    {
+        if (m_sender)
+            m_sender->disconnect();
+    }
+
+    void send(quint64 id, const SmtpSettings& settings, const SmtpMail& mail)
+    {
+        if (!m_configured || !sameServer(settings, m_settings)) {
+            m_sender->configure(settings);
+            m_settings = settings;
+            m_configured = true;
+        }
+        SmtpResult r = m_sender->send(mail, *m_cancel);
+        if (m_cancel->load() && !r.ok())
+            r = {SmtpCodes::Cancelled, QStringLiteral("Transaction cancelled")};
+        emit done(id, r.code, r.description);
+    }
+    void disconnectNow() { m_sender->disconnect(); }
+
+signals:
+    void done(quint64 id, int code, const QString& description);
+
+private:
+    static bool sameServer(const SmtpSettings& a, const SmtpSettings& b)
+    {
+        return a.host == b.host && a.port == b.port && a.security == b.security && a.auth == b.auth &&
+               a.user == b.user && a.password == b.password && a.timeoutSeconds == b.timeoutSeconds &&
+               a.extraCaFile == b.extraCaFile;
+    }
+    std::unique_ptr<ISmtpSender> m_sender;
+    std::shared_ptr<std::atomic_bool> m_cancel;
+    SmtpSettings m_settings;
+    bool m_configured = false;
+};
