@@ -75,4 +75,55 @@ inline const QString IndexBounceEmail =
 inline const QString UserVersion = QStringLiteral("PRAGMA user_version");
 inline const QString SetUserVersion1 = QStringLiteral("PRAGMA user_version = 1");
 
+// Bounce rules.
+inline const QString SelectRules =
+    QStringLiteral("SELECT RuleID, Campo, Condizione, Testo, Attiva FROM BR01_BOUNCE_RULE ORDER BY RuleID");
+inline const QString SelectActiveRules = QStringLiteral(
+    "SELECT RuleID, Campo, Condizione, Testo, Attiva FROM BR01_BOUNCE_RULE WHERE Attiva <> 0 ORDER BY RuleID");
+inline const QString InsertRule =
+    QStringLiteral("INSERT INTO BR01_BOUNCE_RULE (Campo, Condizione, Testo, Attiva) VALUES (?, ?, ?, ?)");
+inline const QString UpdateRule =
+    QStringLiteral("UPDATE BR01_BOUNCE_RULE SET Campo = ?, Condizione = ?, Testo = ?, Attiva = ? WHERE RuleID = ?");
+inline const QString DeleteRule = QStringLiteral("DELETE FROM BR01_BOUNCE_RULE WHERE RuleID = ?");
+inline const QString CountRules = QStringLiteral("SELECT count(*) FROM BR01_BOUNCE_RULE");
+
+// Sender accounts (the password column holds the sealed form only).
+inline const QString AccountRecords = QStringLiteral(
+    "SELECT ID, Nome, Email, UseSmtp, Server, Porta, Auth, User, TipoSSL, TestState FROM AC01_ACCOUNT ORDER BY ID");
+inline const QString AccountLoad = QStringLiteral("SELECT * FROM AC01_ACCOUNT WHERE ID = ?");
+inline const QString AccountNew = QStringLiteral("INSERT INTO AC01_ACCOUNT DEFAULT VALUES");
+inline const QString AccountSave = QStringLiteral(
+    "UPDATE AC01_ACCOUNT SET Nome = ?, Email = ?, UseSmtp = ?, Server = ?, Porta = ?, Auth = ?, User = ?,"
+    " Password = ?, TipoSSL = ?, Riservato1 = ?, Riservato2 = ?, Riservato3 = ? WHERE ID = ?");
+inline const QString AccountDelete = QStringLiteral("DELETE FROM AC01_ACCOUNT WHERE ID = ?");
+inline const QString AccountTestResult =
+    QStringLiteral("UPDATE AC01_ACCOUNT SET TestState = ?, TestLog = ? WHERE ID = ?");
+
+// Subscription/removal mailboxes.
+inline const QString SubRemRecords = QStringLiteral(
+    "SELECT AccountID, Email, ServerAddress, Porta, User, TipoSSL, SubDel, SubRemove, SubFldRemoveID,"
+    " SubFldSottogruppi, Subscribe, SubFldSubscribeID, TestState FROM SR01_SUBREM_IMP ORDER BY AccountID");
+inline const QString SubRemLoad = QStringLiteral("SELECT * FROM SR01_SUBREM_IMP WHERE AccountID = ?");
+inline const QString SubRemNew = QStringLiteral("INSERT INTO SR01_SUBREM_IMP DEFAULT VALUES");
+inline const QString SubRemSave = QStringLiteral(
+    "UPDATE SR01_SUBREM_IMP SET Email = ?, ServerAddress = ?, Porta = ?, User = ?, Pass = ?, TipoSSL = ?,"
+    " SubDel = ?, SubRemove = ?, SubFldRemoveID = ?, SubFldSottogruppi = ?, Subscribe = ?, SubFldSubscribeID = ?"
+    " WHERE AccountID = ?");
+inline const QString SubRemDelete = QStringLiteral("DELETE FROM SR01_SUBREM_IMP WHERE AccountID = ?");
+inline const QString SubRemTestResult =
+    QStringLiteral("UPDATE SR01_SUBREM_IMP SET TestState = ?, TestLog = ? WHERE AccountID = ?");
+
+// Bounce mailboxes.
+inline const QString BounceRecords = QStringLiteral(
+    "SELECT AccountID, Email, ServerAddress, Porta, User, TipoSSL, AfterReturn, FolderRemove, SubGroupCheck,"
+    " WhenFinishDelete, TestState FROM BC01_BOUNCE_IMP ORDER BY AccountID");
+inline const QString BounceLoad = QStringLiteral("SELECT * FROM BC01_BOUNCE_IMP WHERE AccountID = ?");
+inline const QString BounceNew = QStringLiteral("INSERT INTO BC01_BOUNCE_IMP DEFAULT VALUES");
+inline const QString BounceSave = QStringLiteral(
+    "UPDATE BC01_BOUNCE_IMP SET FixedFlag = 1, Email = ?, ServerAddress = ?, Porta = ?, User = ?, Pass = ?,"
+    " TipoSSL = ?, AfterReturn = ?, FolderRemove = ?, SubGroupCheck = ?, WhenFinishDelete = ? WHERE AccountID = ?");
+inline const QString BounceDelete = QStringLiteral("DELETE FROM BC01_BOUNCE_IMP WHERE AccountID = ?");
+inline const QString BounceTestResult =
+    QStringLiteral("UPDATE BC01_BOUNCE_IMP SET TestState = ?, TestLog = ? WHERE AccountID = ?");
+
 } // namespace AccountSql

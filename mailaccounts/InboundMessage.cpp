@@ -1,0 +1,255 @@
+#include "mailaccounts/InboundMessage.h"
+
+#include "mailaccounts/VmimeSupport.h"
+
+#include <QRegularExpression>
+
+#include <sstream>
+
+namespace {
+
+QString decodeText(const std::string& raw)
+{
+    try {
+        return QString::fromStdString(vmime::text::decodeAndUnfold(raw)->getConvertedText(vmime::charsets::UTF_8));
+    } catch (...) {
+        return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+    }
+}
+
+// Unfolded header lines of a header block.
+QStringList headerLines(const QByteArray& block)
+{
+    QStringList lines;
+    const QList<QByteArray> raw = block.split('\n');
+    for (QByteArray l : raw) {
+        if (l.endsWith('\r'))
+            l.chop(1);
+        if ((l.startsWith(' ') || l.startsWith('\t')) && !lines.isEmpty())
+            lines.last() += QLatin1Char(' ') + QString::fromLatin1(l.trimmed());
+        else if (!l.isEmpty())
+            lines << QString::fromLatin1(l);
+    }
+    return lines;
+}
+
+QByteArray headerBlock(const QByteArray& raw)
+{
+    qsizetype end = raw.indexOf("\r\n\r\n");
+    const qsizetype lf = raw.indexOf("\n\n");
+    if (end < 0 || (lf >= 0 && lf < end))
+        end = lf;
+    return end < 0 ? raw : raw.left(end);
+}
+
+QString stripHtml(const QString& html)
+{
+    static const QRegularExpression script(QStringLiteral("<(script|style)[^>]*>.*?</\\1>"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString t = html;
+    t.replace(script, QStringLiteral(" "));
+    t.replace(tag, QStringLiteral(" "));
+    t.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    t.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    t.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    t.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    return t;
+}
+
+std::string extractDecoded(const vmime::shared_ptr<const vmime::body>& body)
+{
+    std::ostringstream os;
+    vmime::utility::outputStreamAdapter out(os);
+    body->getContents()->extract(out);
+    return os.str();
+}
+
+QString toUnicode(const std::string& bytes, const vmime::charset& cs)
+{
+    try {
+        std::string utf8;
+        vmime::charset::convert(bytes, utf8, cs, vmime::charsets::UTF_8);
+        return QString::fromStdString(utf8);
+    } catch (...) {
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+}
+
+} // namespace
+
+class InboundMessageParser
+{
+public:
+    explicit InboundMessageParser(InboundMessage& m) : msg(m) {}
+
+    void walk(const vmime::shared_ptr<const vmime::body>& body, int depth)
+    {
+        if (depth > 20)
+            return;
+        const vmime::mediaType type = body->getContentType();
+        const std::string mt = type.getType();
+        const std::string st = type.getSubType();
+        if (mt == vmime::mediaTypes::MULTIPART) {
+            if (st == "report")
+                reportSeen = true;
+            for (size_t i = 0; i < body->getPartCount(); ++i)
+                walk(body->getPartAt(i)->getBody(), depth + 1);
+            return;
+        }
+        if (mt == vmime::mediaTypes::MESSAGE && (st == "delivery-status" || st == "global-delivery-status")) {
+            deliveryStatus(QString::fromStdString(extractDecoded(body)));
+            return;
+        }
+        if ((mt == vmime::mediaTypes::MESSAGE && (st == "rfc822" || st == "global")) ||
+            (mt == vmime::mediaTypes::TEXT && st == "rfc822-headers")) {
+            original(QByteArray::fromStdString(extractDecoded(body)));
+            return;
+        }
+        if (mt == vmime::mediaTypes::TEXT && (st == "plain" || st == "html")) {
+            QString t = toUnicode(extractDecoded(body), body->getCharset());
+            if (st == "html")
+                t = stripHtml(t);
+            if (!msg.m_body.isEmpty())
+                msg.m_body += QLatin1Char('\n');
+            msg.m_body += t;
+        }
+    }
+
+    void deliveryStatus(const QString& text)
+    {
+        statusSeen = true;
+        const auto blocks = InboundMessage::parseFieldBlocks(text);
+        for (qsizetype i = 0; i < blocks.size(); ++i) {
+            const auto& b = blocks[i];
+            QString addr = b.value(QStringLiteral("final-recipient"));
+            if (addr.isEmpty())
+                addr = b.value(QStringLiteral("original-recipient"));
+            if (addr.isEmpty())
+                continue; // the per-message block
+            DsnRecipient r;
+            r.address = InboundMessage::bareAddress(addr);
+            r.action = b.value(QStringLiteral("action")).trimmed().toLower();
+            static const QRegularExpression code(QStringLiteral("([245])\\.(\\d{1,3})\\.(\\d{1,3})"));
+            const auto m = code.match(b.value(QStringLiteral("status")));
+            r.status = m.hasMatch() ? m.captured(0) : QString();
+            msg.m_dsn << r;
+        }
+    }
+
+    void original(const QByteArray& raw)
+    {
+        for (const QString& line : headerLines(headerBlock(raw))) {
+            const qsizetype colon = line.indexOf(QLatin1Char(':'));
+            if (colon <= 0)
+                continue;
+            const QString name = line.left(colon).trimmed().toLower();
+            if (name != QStringLiteral("to") && name != QStringLiteral("cc"))
+                continue;
+            for (const QString& part : line.mid(colon + 1).split(QLatin1Char(','))) {
+                const QString a = InboundMessage::bareAddress(part);
+                if (!a.isEmpty())
+                    msg.m_original << a;
+            }
+        }
+    }
+
+    InboundMessage& msg;
+    bool reportSeen = false;
+    bool statusSeen = false;
+};
+
+InboundMessage InboundMessage::parse(const QByteArray& raw)
+{
+    InboundMessage m;
+    QStringList text;
+    for (const QString& line : headerLines(headerBlock(raw))) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            continue;
+        const QString name = line.left(colon).trimmed().toLower();
+        const QString value = line.mid(colon + 1).trimmed();
+        if (!m.m_headers.contains(name))
+            m.m_headers.insert(name, value);
+        text << line;
+    }
+    m.m_headersText = text.join(QLatin1Char('\n'));
+    m.m_subject = decodeText(m.header(QStringLiteral("subject")).toStdString()).trimmed();
+    m.m_from = bareAddress(decodeText(m.header(QStringLiteral("from")).toStdString()));
+    try {
+        VmimeSupport::ensurePlatform();
+        vmime::message vm;
+        vm.parse(raw.toStdString());
+        InboundMessageParser p(m);
+        p.walk(vm.getBody(), 0);
+        m.m_isReport = p.reportSeen && p.statusSeen;
+    } catch (...) {
+        // A message VMime cannot read still has its headers.
+    }
+    return m;
+}
+
+QString InboundMessage::header(const QString& name) const
+{
+    return m_headers.value(name.toLower());
+}
+
+bool InboundMessage::hasHeader(const QString& name) const
+{
+    return m_headers.contains(name.toLower());
+}
+
+QString InboundMessage::bareAddress(const QString& text)
+{
+    QString t = text.trimmed();
+    const qsizetype semi = t.indexOf(QLatin1Char(';'));
+    if (semi >= 0 && !t.left(semi).contains(QLatin1Char('@')))
+        t = t.mid(semi + 1).trimmed(); // "rfc822; a@b"
+    const qsizetype lt = t.lastIndexOf(QLatin1Char('<'));
+    if (lt >= 0) {
+        const qsizetype gt = t.indexOf(QLatin1Char('>'), lt);
+        t = t.mid(lt + 1, gt < 0 ? -1 : gt - lt - 1);
+    } else {
+        // "a@b (comment)"
+        const qsizetype sp = t.indexOf(QLatin1Char(' '));
+        if (sp >= 0)
+            t = t.left(sp);
+    }
+    t = t.trimmed();
+    if (t.startsWith(QLatin1Char('"')) || !t.contains(QLatin1Char('@')))
+        return t.contains(QLatin1Char('@')) ? t : QString();
+    return t;
+}
+
+QList<QHash<QString, QString>> InboundMessage::parseFieldBlocks(const QString& text)
+{
+    QList<QHash<QString, QString>> blocks;
+    QHash<QString, QString> cur;
+    QString lastName;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString l : lines) {
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+        if (l.trimmed().isEmpty()) {
+            if (!cur.isEmpty())
+                blocks << cur;
+            cur.clear();
+            lastName.clear();
+            continue;
+        }
+        if ((l.startsWith(QLatin1Char(' ')) || l.startsWith(QLatin1Char('\t'))) && !lastName.isEmpty()) {
+            cur[lastName] += QLatin1Char(' ') + l.trimmed();
+            continue;
+        }
+        const qsizetype colon = l.indexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            continue;
+        lastName = l.left(colon).trimmed().toLower();
+        if (!cur.contains(lastName))
+            cur.insert(lastName, l.mid(colon + 1).trimmed());
+    }
+    if (!cur.isEmpty())
+        blocks << cur;
+    return blocks;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One recipient block of a delivery status report (RFC 3464).
+struct DsnRecipient
+{
+    QString address; // Final-Recipient (Original-Recipient when missing)
+    QString action;  // lower case: failed, delayed, delivered, relayed, expanded
+    QString status;  // e.g. "5.1.1"
+};
+
+// A message read from a mailbox, reduced to what the mailbox runs look at.
+// Parsing never throws: a damaged message gives what could be read.
+class InboundMessage
+{
+public:
+    static InboundMessage parse(const QByteArray& raw);
+
+    QString fromAddress() const { return m_from; }
+    QString subject() const { return m_subject; }
+    // First value of a top-level header (name without letter case), unfolded.
+    QString header(const QString& name) const;
+    bool hasHeader(const QString& name) const;
+    // The top-level header block, unfolded, one field a line.
+    QString headersText() const { return m_headersText; }
+    // Readable text of the message (text parts; HTML without its tags), the
+    // returned original and the report part left out.
+    QString bodyText() const { return m_body; }
+
+    bool isDeliveryReport() const { return m_isReport; }
+    const QList<DsnRecipient>& dsnRecipients() const { return m_dsn; }
+    // Recipients named by a returned original message (its To/Cc headers).
+    const QStringList& originalRecipients() const { return m_original; }
+
+    // The address inside "Name <a@b>", "rfc822; a@b", "<a@b>" or "a@b".
+    static QString bareAddress(const QString& text);
+    // Parses "Field: value" blocks separated by blank lines (the delivery-status body).
+    static QList<QHash<QString, QString>> parseFieldBlocks(const QString& text);
+
+private:
+    QString m_from;
+    QString m_subject;
+    QString m_headersText;
+    QHash<QString, QString> m_headers;
+    QString m_body;
+    bool m_isReport = false;
+    QList<DsnRecipient> m_dsn;
+    QStringList m_original;
+    friend class InboundMessageParser;
+};
