@@ -27,15 +27,3 @@ QString ErrorMessageInfo::content(const QString& project) const
     };
     return lines.join(QStringLiteral("\r\n"));
 }
-
-QString ErrorMessageInfo::applicationErrorText(const QString& application, const QString& routine, qint64 line,
-                                               const QString& description)
-{
-    const QStringList parts{
-        QStringLiteral("App: ") + application,
-        QStringLiteral("Routine: ") + routine,
-        QStringLiteral("Line: ") + QString::number(line),
-        QStringLiteral("Description: ") + description,
-    };
-    return parts.join(QStringLiteral("\r\n\r\n"));
-}

@@ -19,9 +19,4 @@ struct ErrorMessageInfo
     // "Module: ", "Routine: ", blank line, "Line: " (CR LF between lines, none
     // after the last).
     QString content(const QString& project) const;
-
-    // Text of the plain application-error box: "App: ", "Routine: ", "Line: "
-    // and "Description: ", separated by blank lines.
-    static QString applicationErrorText(const QString& application, const QString& routine, qint64 line,
-                                        const QString& description);
 };

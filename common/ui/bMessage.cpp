@@ -1,5 +1,6 @@
 #include "common/ui/bMessage.h"
 
+#include "common/ApplicationError.h"
 #include "common/MessageCodes.h"
 #include "common/ui/MessageHost.h"
 #include "common/ui/TaskDialog.h"
@@ -142,8 +143,8 @@ int ShowError(const QString& module, const QString& routine, qint64 line, qint64
 void ShowApplicationError(const QString& routine, qint64 line, const QString& description, QWidget* owner)
 {
     restoreDefaultCursor();
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Attention, application error"),
-                    ErrorMessageInfo::applicationErrorText(applicationTitle(), routine, line, description),
+    const ApplicationError error{routine, int(line), description};
+    QMessageBox box(QMessageBox::Information, ApplicationError::title(), error.text(applicationTitle()),
                     QMessageBox::Ok, owner ? owner : mainWindow());
     box.setObjectName(QStringLiteral("ApplicationErrorBox"));
     box.setTextFormat(Qt::PlainText);
