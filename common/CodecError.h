@@ -4,12 +4,12 @@
 
 #include <stdexcept>
 
-// An error of the URL codec, raised to the caller: number, source and
-// description, as the caller's error handling shows them.
-class UrlCodecError : public std::runtime_error
+// An error of the URL codec or the credential cipher, raised to the caller:
+// number, source and description, as the caller's error handling shows them.
+class CodecError : public std::runtime_error
 {
 public:
-    UrlCodecError(qint32 number, QString source, QString description)
+    CodecError(qint32 number, QString source, QString description)
         : std::runtime_error(description.toStdString()), m_number(number), m_source(std::move(source)),
           m_description(std::move(description))
     {

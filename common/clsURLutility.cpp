@@ -65,8 +65,7 @@ QByteArray clsURLutility::decodeToBytes(const QString& text, bool plusSpace)
 QString clsURLutility::URLEncode(const QString& text, bool SpacePlus) const
 {
     if (text.size() > kMaxEncodeLength)
-        throw UrlCodecError(kErrTooLong, QStringLiteral("URLUtility.URLEncode"),
-                            QStringLiteral("URL parameter too long"));
+        throw CodecError(kErrTooLong, QStringLiteral("URLUtility.URLEncode"), QStringLiteral("URL parameter too long"));
     return encodeBytes(platform::TextFile::encodeWindows1252(text), SpacePlus);
 }
 

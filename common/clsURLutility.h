@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/UrlCodecError.h"
+#include "common/CodecError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +13,7 @@
 class clsURLutility
 {
 public:
-    // Throws UrlCodecError (kErrTooLong, "URLUtility.URLEncode", "URL
+    // Throws CodecError (kErrTooLong, "URLUtility.URLEncode", "URL
     // parameter too long") for texts over kMaxEncodeLength characters. With
     // SpacePlus a blank becomes "+" (a "+" is always "%2B").
     QString URLEncode(const QString& text, bool SpacePlus = false) const;

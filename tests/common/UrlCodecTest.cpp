@@ -53,7 +53,7 @@ TEST(UrlCodec, LengthLimit)
     try {
         url.URLEncode(QString(2049, u'a'));
         FAIL() << "no error raised";
-    } catch (const UrlCodecError& e) {
+    } catch (const CodecError& e) {
         EXPECT_EQ(e.number(), -2147166464);
         EXPECT_EQ(e.source(), QStringLiteral("URLUtility.URLEncode"));
         EXPECT_EQ(e.description(), QStringLiteral("URL parameter too long"));
