@@ -2,12 +2,12 @@
 
 #include "common/ApplicationError.h"
 #include "common/MessageCodes.h"
+#include "common/ui/ApplicationErrorBox.h"
 #include "common/ui/MessageHost.h"
 #include "common/ui/TaskDialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMessageBox>
 
 namespace {
 
@@ -142,13 +142,8 @@ int ShowError(const QString& module, const QString& routine, qint64 line, qint64
 
 void ShowApplicationError(const QString& routine, qint64 line, const QString& description, QWidget* owner)
 {
-    restoreDefaultCursor();
-    const ApplicationError error{routine, int(line), description};
-    QMessageBox box(QMessageBox::Information, ApplicationError::title(), error.text(applicationTitle()),
-                    QMessageBox::Ok, owner ? owner : mainWindow());
-    box.setObjectName(QStringLiteral("ApplicationErrorBox"));
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ApplicationErrorBox::show(ApplicationError{routine, int(line), description}, applicationTitle(),
+                              owner ? owner : mainWindow());
 }
 
 QString AZIONE_DA_CONFERMARE()

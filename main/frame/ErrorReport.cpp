@@ -1,7 +1,7 @@
 #include "main/frame/ErrorReport.h"
 
-#include "common/SqlValues.h"
 #include "common/bFunctions.h"
+#include "common/clsURLutility.h"
 #include "platform/AppSettings.h"
 #include "platform/Http.h"
 #include "platform/ServersIni.h"
@@ -16,7 +16,14 @@ namespace {
 QString cleaned(const QString& text)
 {
     QString value = text;
-    return bFunctions::StrForSQL(value);
+    value.replace(QLatin1Char('\''), QStringLiteral("''"));
+    qsizetype begin = 0;
+    qsizetype end = value.size();
+    while (begin < end && value.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && value.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return value.mid(begin, end - begin);
 }
 
 } // namespace
@@ -72,7 +79,8 @@ QUrl ErrorReport::url(const QString& host, const Data& data, const QString& pass
         address += separator;
         address += item.first.toUtf8();
         address += '=';
-        address += QUrl::toPercentEncoding(item.second);
+        // The server reads the query in the Windows code page, as it always has.
+        address += clsURLutility().URLEncode(item.second.left(clsURLutility::kMaxEncodeLength)).toLatin1();
         separator = '&';
     }
     return QUrl::fromEncoded(address, QUrl::StrictMode);

@@ -1,4 +1,5 @@
 #include "main/frame/ErrorReport.h"
+#include "common/clsURLutility.h"
 #include "platform/AppSettings.h"
 #include "platform/Http.h"
 #include "platform/ServersIni.h"
@@ -35,7 +36,7 @@ QList<QPair<QString, QString>> decoded(const QString& query)
     QList<QPair<QString, QString>> items;
     for (const QString& part : query.split(QLatin1Char('&'))) {
         const qsizetype eq = part.indexOf(QLatin1Char('='));
-        items.append({part.left(eq), QUrl::fromPercentEncoding(part.mid(eq + 1).toUtf8())});
+        items.append({part.left(eq), clsURLutility().URLDecode(part.mid(eq + 1))});
     }
     return items;
 }
