@@ -1,4 +1,5 @@
 #include "platform/SingleInstance.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +46,15 @@ public:
             process.kill();
             process.waitForFinished(5000);
         }
+        // A killed child cannot remove its own test folder.
+        output += process.readAllStandardOutput();
+        const qsizetype at = output.indexOf("FOLDER ");
+        if (at >= 0) {
+            const qsizetype end = output.indexOf('\n', at);
+            const QString folder = QString::fromLocal8Bit(output.mid(at + 7, end - at - 7)).trimmed();
+            if (folder.startsWith(QDir::tempPath() + QStringLiteral("/postmire-test-")))
+                QDir(folder).removeRecursively();
+        }
     }
     // Waits until the child prints word; false when it ends or times out first.
     bool waitFor(const QByteArray& word)
@@ -71,7 +81,9 @@ TEST(SingleInstanceChild, DISABLED_HoldsTheLockUntilRaised)
     SingleInstance copy(name);
     ASSERT_TRUE(copy.tryStart()) << copy.error().toStdString();
     QSignalSpy raised(&copy, &SingleInstance::raiseRequested);
-    std::cout << "RUNNING" << std::endl;
+    // The parent may kill this copy: tell it which test folder to clean up.
+    std::cout << "FOLDER " << QFileInfo(testsupport::TestEnvironment::dataRoot()).absolutePath().toStdString()
+              << "\nRUNNING" << std::endl;
     ASSERT_TRUE(raised.wait(20000));
     std::cout << "RAISED" << std::endl;
 }
