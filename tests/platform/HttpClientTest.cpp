@@ -143,3 +143,17 @@ TEST(HttpClient, WorksFromAWorkerThreadWithoutItsOwnEventLoop)
     EXPECT_FALSE(late.ok);
     EXPECT_TRUE(late.error.contains(QStringLiteral("time-out"))) << late.error.toStdString();
 }
+
+TEST(HttpClient, FollowsARedirectOnTheSameServer)
+{
+    HttpFixture http;
+    HttpAnswer moved = HttpAnswer::withStatus(302);
+    moved.headers.append({QByteArrayLiteral("Location"), QByteArrayLiteral("/new")});
+    http.answer(QStringLiteral("/old"), moved);
+    http.answer(QStringLiteral("/new"), HttpAnswer::ok("here"));
+    const HttpResponse r = HttpClient().get(http.url(QStringLiteral("/old")), 5000);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "here");
+    EXPECT_EQ(http.requestCount(), 2);
+}
