@@ -71,12 +71,16 @@ void Log_Init(const LogSettings& settings)
         report("Log_Init", log);
 }
 
+QString errorLine(const QString& function, const QString& step, qint32 number, const QString& text)
+{
+    return QStringLiteral("Function: ") + function + QStringLiteral(" >> Passo: ") + step + QStringLiteral(" >> ") +
+           QString::number(number) + QStringLiteral(": ") + text;
+}
+
 void Log_Write(const QString& function, const QString& step, qint32 number, const QString& text)
 {
     AppLog& log = currentLog();
-    const QString line = QStringLiteral("Function: ") + function + QStringLiteral(" >> Passo: ") + step +
-                         QStringLiteral(" >> ") + QString::number(number) + QStringLiteral(": ") + text;
-    if (!log.append(line))
+    if (!log.append(errorLine(function, step, number, text)))
         report("Log_Write", log);
 }
 

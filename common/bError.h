@@ -34,6 +34,10 @@ using FailureHandler = std::function<void(const QString& routine, int line, cons
 // Replaces the failure handler; an empty one only warns on the console.
 void setFailureHandler(FailureHandler handler);
 
+// "Function: f >> Passo: s >> n: text", the error line (the editor's log
+// writes the same line).
+QString errorLine(const QString& function, const QString& step, qint32 number, const QString& text);
+
 // The eight header lines for the given settings.
 QStringList headerLines(const LogSettings& settings);
 

@@ -14,4 +14,11 @@ void show(const ApplicationError& error, const QString& appTitle, QWidget* paren
     box.exec();
 }
 
+std::function<void(const QString&, int, const QString&)> handler(const QString& appTitle)
+{
+    return [appTitle](const QString& routine, int line, const QString& description) {
+        show(ApplicationError{routine, line, description}, appTitle);
+    };
+}
+
 } // namespace ApplicationErrorBox

@@ -1,5 +1,6 @@
 #include "common/AppLog.h"
 #include "common/bError.h"
+#include "common/bFunctions.h"
 
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
@@ -238,6 +239,40 @@ TEST_F(MainLog, MissingDataFolderReportsEachCallOnce)
     EXPECT_TRUE(failures.at(2).startsWith(QStringLiteral("bError.Log_WriteFree()|2|")));
     EXPECT_TRUE(failures.at(3).startsWith(QStringLiteral("bError.Log_End()|2|")));
     EXPECT_FALSE(QDir(settings.PATH_FILEIMP).exists());
+}
+
+} // namespace
+
+namespace {
+
+// The editor and the account program keep logs of the same shape with their
+// own file names and lines.
+TEST(AppLogVariants, EditorAndAccountProgramShapes)
+{
+    const QString folder = testsupport::TestEnvironment::scratchFolder() + u'/';
+    AppLog editor(folder + QStringLiteral("Log_Quillet.xt2"));
+    ASSERT_TRUE(editor.start(AppLog::header(QStringLiteral("### IMPOSTAZIONI - Quillet ###"),
+                                            {{QStringLiteral("APP_PATH"), QStringLiteral("/opt/p/")},
+                                             {QStringLiteral("APP_MEMORY"), QStringLiteral("/d/Memory/")},
+                                             {QStringLiteral("APP_TEMPLATE"), QStringLiteral("/d/Template/")},
+                                             {QStringLiteral("APP_DATA_ALLUSER"), QStringLiteral("/d/")},
+                                             {QStringLiteral("PATH_FILEIMP"), QStringLiteral("/d/P/")}})));
+    ASSERT_TRUE(editor.append(bError::errorLine(QStringLiteral("Sub Main"), QStringLiteral("0"), 0, QString())));
+    ASSERT_TRUE(editor.end());
+    const QStringList e = linesOf(editor.filePath());
+    ASSERT_EQ(e.size(), 11);
+    EXPECT_EQ(e.at(2), QStringLiteral("### IMPOSTAZIONI - Quillet ###"));
+    EXPECT_EQ(e.at(4), QStringLiteral("APP_MEMORY..........: /d/Memory/"));
+    EXPECT_EQ(e.at(8), QStringLiteral("Function: Sub Main >> Passo: 0 >> 0: "));
+
+    AppLog account(folder + QStringLiteral("Log_Ledgeron.xt2"));
+    ASSERT_TRUE(account.start(AppLog::header(QStringLiteral("### IMPOSTAZIONI - Ledgeron - Ver. 4.08 ###"),
+                                             {{QStringLiteral("APP_REPORT"), QString()}})));
+    ASSERT_TRUE(account.append(bFunctions::MyTime() + QStringLiteral(" - CONTROLLO_ERRORE - 5 - x")));
+    const QStringList a = linesOf(account.filePath());
+    ASSERT_EQ(a.size(), 5);
+    EXPECT_EQ(a.at(3), QStringLiteral("APP_REPORT..........: "));
+    EXPECT_EQ(a.at(4).mid(11), QStringLiteral(" - CONTROLLO_ERRORE - 5 - x"));
 }
 
 } // namespace
