@@ -1,0 +1,246 @@
+// Figures of the list window over a list of 1,000,000 recipients (one folder
+// of N rows and the same rows spread over 2,000 groups). Prints one
+// "name value unit" line per figure. Usage: bench_list [--rows N]
+#include "main/frame/ListDatabaseSchema.h"
+#include "main/frame/PostmireContext.h"
+#include "main/listwindow/GridCommands.h"
+#include "main/listwindow/RecipientCounters.h"
+#include "main/listwindow/RecipientGridModel.h"
+#include "main/listwindow/SearchCommands.h"
+#include "main/listwindow/SearchConditions.h"
+#include "main/listwindow/ui/frmMain.h"
+#include "platform/Database.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// What every group of figures gets: the list, its connection, the row count
+// and the printer of figures.
+struct BenchContext
+{
+    QString folder;
+    QString listPath;
+    QSqlDatabase db;
+    qint64 rows = 1000000;
+    int groups = 2000;
+
+    void report(const char* name, double value, const char* unit) const
+    {
+        std::printf("%s %.1f %s\n", name, value, unit);
+        std::fflush(stdout);
+    }
+};
+
+double rssMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+double timed(const std::function<void()>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+void check(int rc, sqlite3* h)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(h));
+        std::exit(2);
+    }
+}
+
+// The list: N rows in the root folder, then the same N rows over the groups.
+void buildList(BenchContext& b)
+{
+    ListDatabaseSchema::create(b.db);
+    sqlite3* h = platform::Database::handle(b.db);
+    check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
+    sqlite3_stmt* g = nullptr;
+    check(sqlite3_prepare_v2(h, "INSERT INTO tb_gruppi (id, nome, id_up) VALUES (?, ?, 0)", -1, &g, nullptr), h);
+    for (int i = 1; i <= b.groups; ++i) {
+        const QByteArray name = QStringLiteral("Gruppo %1").arg(i).toUtf8();
+        sqlite3_bind_int(g, 1, i);
+        sqlite3_bind_text(g, 2, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(g), h);
+        sqlite3_reset(g);
+    }
+    sqlite3_finalize(g);
+    sqlite3_stmt* s = nullptr;
+    check(sqlite3_prepare_v2(h,
+                             "INSERT INTO tb_destinatari (id_grp, sel, email, rgs, cog, nom, loc, cap, data1)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                             -1, &s, nullptr),
+          h);
+    static const char* const surnames[] = {"Rossi",    "Bianchi", "Verdi",   "Russo", "Ferrari",
+                                           "Esposito", "Romano",  "Colombo", "Ricci", "Marino"};
+    static const char* const towns[] = {"Roma", "Milano", "Napoli", "Torino", "Palermo", "Genova", "Bologna"};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (qint64 i = 0; i < b.rows; ++i) {
+            const qint64 folder = pass == 0 ? 0 : 1 + (i % b.groups);
+            const QByteArray email = QStringLiteral("r%1@example.com").arg(i).toUtf8();
+            const QByteArray rgs = QStringLiteral("Ditta %1").arg((i * 7919) % b.rows).toUtf8();
+            const QByteArray cap = QStringLiteral("%1").arg(10000 + i % 90000).toUtf8();
+            const QByteArray date = QStringLiteral("2024-%1-%2")
+                                        .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                        .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                        .toUtf8();
+            sqlite3_bind_int64(s, 1, folder);
+            sqlite3_bind_int(s, 2, 0);
+            sqlite3_bind_text(s, 3, email.constData(), static_cast<int>(email.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 4, rgs.constData(), static_cast<int>(rgs.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 5, surnames[i % 10], -1, SQLITE_STATIC);
+            sqlite3_bind_text(s, 6, "Mario", -1, SQLITE_STATIC);
+            sqlite3_bind_text(s, 7, towns[i % 7], -1, SQLITE_STATIC);
+            sqlite3_bind_text(s, 8, cap.constData(), static_cast<int>(cap.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 9, date.constData(), static_cast<int>(date.size()), SQLITE_TRANSIENT);
+            check(sqlite3_step(s), h);
+            sqlite3_reset(s);
+        }
+    }
+    sqlite3_finalize(s);
+    check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
+    check(sqlite3_exec(h, "ANALYZE", nullptr, nullptr, nullptr), h);
+}
+
+void settle()
+{
+    QApplication::processEvents();
+}
+
+// The list window: start-up, opening the big folder, counters, filter, bulk
+// commands and search.
+void listWindowFigures(BenchContext& b)
+{
+    PostmireContext& c = PostmireContext::instance();
+    c.PATH_FILEIMP = b.folder + QLatin1Char('/');
+    c.PATH_DATABASE = b.listPath;
+    frmMain* w = nullptr;
+    // Start-up without opening the big folder: the window, its panes and
+    // layouts, the language and search panel.
+    const double startup = timed([&] {
+        w = new frmMain;
+        w->setQuitHandler([] {});
+        w->Form_Load();
+        w->show();
+        settle();
+    });
+    b.report("startup_ms", startup, "ms");
+    b.report("startup_rss_mb", rssMb(), "MB");
+
+    const double open = timed([&] {
+        w->OpenFolder(QStringLiteral("K0"), QStringLiteral("Mailing List"));
+        settle();
+        w->findChild<QTableView*>(QStringLiteral("Grd"))->viewport()->repaint();
+    });
+    b.report("open_folder_ms", open, "ms");
+    b.report("open_folder_rss_mb", rssMb(), "MB");
+
+    b.report("counters_ms", timed([&] {
+                 RecipientCounters::statusTotals(b.db);
+                 RecipientCounters::allFolderCounts(b.db);
+                 RecipientCounters::TotalCestino(b.db);
+                 RecipientCounters::TotalBlockList(b.db);
+                 RecipientCounters::TotalSubscribe(b.db);
+             }),
+             "ms");
+
+    b.report("filter_ms", timed([&] {
+                 w->filterBar().setText(QStringLiteral("email"), QStringLiteral("r12345@"));
+                 w->GrdFilter_AfterEdit();
+                 settle();
+             }),
+             "ms");
+    w->filterBar().clear();
+    w->GrdFilter_AfterEdit();
+
+    b.report("select_all_ms", timed([&] { GridCommands::setSelection(b.db, 0, true); }), "ms");
+    b.report("deselect_all_ms", timed([&] { GridCommands::setSelection(b.db, 0, false); }), "ms");
+
+    const QStringList ops = QStringLiteral("eq|like|ne|gt|lt|ge|le").split(QLatin1Char('|'));
+    const SearchConditions sc(
+        {{QStringLiteral("Email"), QStringLiteral("email")}, {QStringLiteral("Localita"), QStringLiteral("loc")}}, ops);
+    SearchConditions::Row r1;
+    r1.caption = QStringLiteral("Email");
+    r1.ops[0] = QStringLiteral("like");
+    r1.values[0] = QStringLiteral("r99");
+    SearchConditions::Row r2;
+    r2.caption = QStringLiteral("Localita");
+    r2.ops[0] = QStringLiteral("eq");
+    r2.values[0] = QStringLiteral("Roma");
+    b.report("search_ms", timed([&] {
+                 SqlFilter f;
+                 sc.build({r1, r2}, &f, nullptr);
+                 RecipientGridModel m;
+                 m.setConnectionName(QString::fromLatin1(PostmireContext::CONN_DATA));
+                 m.setColumns(QStringList{QStringLiteral("id"), QStringLiteral("id_grp"), QStringLiteral("sel"),
+                                          QStringLiteral("email"), QStringLiteral("rgs"), QStringLiteral("loc")});
+                 m.setSearch(f);
+                 m.reload();
+                 m.idAt(0);
+             }),
+             "ms");
+
+    GridCommands::setSelection(b.db, 0, true);
+    b.report("block_selected_ms", timed([&] { GridCommands::blockSelected(b.db, 0, QStringLiteral("Mailing List")); }),
+             "ms");
+    b.report("empty_folder_ms", timed([&] { GridCommands::emptyFolder(b.db, -2, QStringLiteral("Block List")); }),
+             "ms");
+    w->hide();
+    delete w;
+}
+
+// Further groups of figures (groups tree, split, deletion, block-list
+// cleaning) join here as functions of their own.
+const std::function<void(BenchContext&)> figureGroups[] = {listWindowFigures};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir temp;
+    qputenv("POSTMIRE_DOCUMENTS", temp.path().toUtf8());
+    qputenv("POSTMIRE_CONFIG", (temp.path() + QStringLiteral("/config")).toUtf8());
+    QApplication app(argc, argv);
+    BenchContext b;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--rows")
+            b.rows = QByteArray(argv[i + 1]).toLongLong();
+    }
+    if (b.rows < b.groups)
+        b.groups = static_cast<int>(qMax<qint64>(1, b.rows));
+    b.folder = temp.path();
+    b.listPath = temp.path() + QStringLiteral("/pmr_data.mdb");
+    b.db = platform::Database::open(b.listPath, QString::fromLatin1(PostmireContext::CONN_DATA));
+    QElapsedTimer t;
+    t.start();
+    buildList(b);
+    std::fprintf(stderr, "list of %lld rows built in %.1f s\n", static_cast<long long>(b.rows * 2),
+                 static_cast<double>(t.elapsed()) / 1000.0);
+    for (const auto& group : figureGroups)
+        group(b);
+    b.db = QSqlDatabase();
+    platform::Database::close(QString::fromLatin1(PostmireContext::CONN_DATA));
+    return 0;
+}

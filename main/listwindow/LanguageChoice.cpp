@@ -1,0 +1,65 @@
+#include "main/listwindow/LanguageChoice.h"
+
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace LanguageChoice {
+
+const QStringList& codes()
+{
+    static const QStringList list = {QStringLiteral("ITA"), QStringLiteral("ENG"), QStringLiteral("ESP"),
+                                     QStringLiteral("BRA"), QStringLiteral("RUS"), QStringLiteral("CIN")};
+    return list;
+}
+
+QString nameOf(const QString& code)
+{
+    static const QStringList names = {
+        QStringLiteral("Italiano"), QStringLiteral("English"), QString::fromUtf8("Espa\xc3\xb1ol"),
+        QStringLiteral("Brasil"),   QStringLiteral("Russo"),   QStringLiteral("Cinese")};
+    const qsizetype i = codes().indexOf(code);
+    return i < 0 ? QString() : names.at(i);
+}
+
+bool SelectLanguage(const QString& code, const QString& folder, QString* error)
+{
+    const QString name = nameOf(code);
+    if (name.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("unknown language %1").arg(code);
+        return false;
+    }
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(QString::fromLatin1(FileName));
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, f.errorString());
+        return false;
+    }
+    f.write(platform::TextFile::encodeUtf16(name + QStringLiteral("\r\n"), true));
+    if (!f.commit()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool CheckLanguage(const QString& folder, QString* tickedCode, QString* error)
+{
+    tickedCode->clear();
+    QStringList lines;
+    if (!platform::TextFile::readLines(QDir(folder).filePath(QString::fromLatin1(FileName)), &lines, error))
+        return false;
+    const QString first = lines.value(0);
+    for (const QString& code : {QStringLiteral("ITA"), QStringLiteral("ENG"), QStringLiteral("ESP")}) {
+        if (first == nameOf(code))
+            *tickedCode = code;
+    }
+    return true;
+}
+
+} // namespace LanguageChoice

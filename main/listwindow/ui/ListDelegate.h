@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+// Cell editor of a grid column that offers a drop-down list (the field and
+// operator columns of the search conditions); the list is asked for each time
+// an editor opens, so it follows the row last examined.
+class ListDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using ListFor = std::function<QStringList(int column)>;
+    ListDelegate(ListFor lists, QObject* parent = nullptr);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    ListFor m_lists;
+};

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "main/frame/MainViews.h"
+#include "main/listwindow/FilterBar.h"
+#include "main/listwindow/GridLayout.h"
+#include "main/listwindow/SqlFilter.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QStackedWidget;
+class QTableView;
+class QTableWidget;
+class QToolBar;
+class RecipientGridModel;
+
+// The main window of Postmire: command bars, the groups and recipient panes,
+// the recipient grid with its filter bar and the search panel.
+//
+// Controls carry their given names as objectName. Commands are QActions named
+// by their command id and owned by their host: the QObject "Dks" (menus,
+// toolbar, status bar of the window), the grid host "DksGrid" and the search
+// host "DksRicerca" (both QMainWindows inside the window), so the same id may
+// live in two hosts. Menus are QMenus named "mnuFile" and so on; the dock
+// panes are "dckGruppi" and "dckDest".
+class frmMain : public QMainWindow, public ListViews
+{
+    Q_OBJECT
+
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The load step: layouts, language texts, free-field captions, panes,
+    // placement, then the root folder in the grid.
+    void Form_Load();
+    // The shut-down: with save, the three layouts and the placement are saved
+    // first; then the log is closed, the connections closed and the program
+    // ends (through the quit handler). A failure to save is reported and the
+    // program keeps running.
+    void ChiudiProgramma(bool save);
+    // What ends the program (default: QCoreApplication::exit(0)); tests
+    // replace it.
+    void setQuitHandler(std::function<void()> handler) { m_quit = std::move(handler); }
+
+    // ---- What the groups pane and the recipient editor hook in
+    // The windows docked in the panes (before Form_Load docks them).
+    void setGroupsWindow(QWidget* w);
+    void setRecipientEditor(QWidget* w);
+    // Loads a recipient into the editor (0 clears it); called with the
+    // grid's current row.
+    void setRecipientLoader(std::function<void(qint64 id)> loader) { m_loadRecipient = std::move(loader); }
+    // Saves and restores the groups pane's command-bar layout.
+    void setGroupsLayoutIO(std::function<QByteArray()> save, std::function<void(const QByteArray&)> restore);
+
+    // The grid part of opening a folder: title, panel, the folder's rows
+    // (with the filter bar's filter), counters and command states.
+    void OpenFolder(const QString& nodeKey, const QString& plainName);
+    QString currentNodeKey() const { return m_nodeKey; }
+    QString currentNodeName() const { return m_nodeName; }
+    // The root list's name, kept with rows that leave it.
+    QString rootFolderName() const;
+    void setRootFolderName(const QString& name) { m_rootName = name; }
+
+    // ---- ListViews
+    void requeryGrid() override;
+    void recount() override;
+    void rerunSearch() override;
+    QList<qint64> foundIds() const override;
+
+    // ---- Public procedures of the window
+    void Dks_ClientResizePublic();
+    void ControllaViewDockAndCommandBars();
+    void RinominaNomiColonna();
+    void ResizeFiltro();
+    void GrdFilter_AfterEdit();
+    void AzzeraFiltroRicerca();
+    void EseguiRicerca();
+    void DksRicercaCallCommandClick(const QString& NomeComando);
+    void SelectLanguage(const QString& code);
+    void CheckLanguage();
+    void VisualizzaDatabaseInStatus();
+    void OpenList(const QString& chosenPath = {});
+    void SaveList(const QString& chosenPath = {});
+    void CompactList();
+    void UpdateDestInStatus();
+    void CambiaLabelGruppo(const QString& NomeGruppo);
+    void CambiaDescrGruppo(const QString& DescrGruppo);
+    void CambiaDescrRicerche(const QString& text);
+    void CambiaLabelRicerche(const QString& text);
+    qint64 IdDragUser() const { return m_idDragUser; }
+
+    // Runs a command of a host by id ("Dks", "DksGrid").
+    void Dks_CommandClick(const QString& id);
+    void DksGrid_CommandClick(const QString& id);
+
+    // The command of a host by id (nullptr when none).
+    QAction* command(const QString& host, const QString& id) const;
+    RecipientGridModel* gridModel() const { return m_model; }
+    RecipientGridModel* searchModel() const { return m_searchModel; }
+    const FilterBar& filterBar() const { return m_filter; }
+    FilterBar& filterBar() { return m_filter; }
+    // Placement of the layout files (settings folder) and grid layout (data folder).
+    static QString layoutFile(const QString& name);
+    QString gridLayoutFile() const;
+
+signals:
+    void countsChanged(qint64 total, qint64 selected);
+    void folderShown(const QString& nodeKey);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildCommands();
+    void buildCentre();
+    void buildGridPanel();
+    void buildSearchPanel();
+    QAction* addCommand(QObject* host, const QString& id, const QString& caption);
+    void setStates(QObject* host, const QMap<QString, bool>& states);
+    void ControllaPulsantiMailing();
+    void ControllaPulsantiRicerca();
+    void applyGridLayout();
+    void writeGridLayout();
+    void loadCurrentRecipient();
+    void reportError(const QString& routine, const QString& text);
+    void refreshAfterChange(bool requery);
+    void ask(const QString& actionKey, const QString& title, const QString& content);
+    QString folderName() const { return m_nodeName; }
+    qint64 folderNumber() const;
+    bool buildSearch(SqlFilter* filter, QString* error) const;
+    void ControllaRigheCondizioni();
+    void conditionEdited(int row, int column);
+    void runLongCommand(const std::function<void()>& work);
+
+    std::function<void()> m_quit;
+    std::function<void(qint64)> m_loadRecipient;
+    std::function<QByteArray()> m_saveGroupsLayout;
+    std::function<void(const QByteArray&)> m_restoreGroupsLayout;
+
+    QObject* m_dks = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QDockWidget* m_dckGruppi = nullptr;
+    QDockWidget* m_dckDest = nullptr;
+    QLabel* m_stcHelp = nullptr;
+    QLabel* m_stcDatabase = nullptr;
+    QLabel* m_stcData = nullptr;
+    QLabel* m_totals = nullptr;
+    QProgressBar* m_prgStatus = nullptr;
+    QProgressBar* m_prgStatus2 = nullptr;
+    QStackedWidget* m_centre = nullptr;
+
+    QWidget* m_picHead = nullptr;
+    QWidget* m_rctHead = nullptr;
+    QLabel* m_lblHeadTitolo = nullptr;
+    QLabel* m_lblHeadDescr = nullptr;
+    QMainWindow* m_dksGrid = nullptr;
+    QTableWidget* m_grdFilter = nullptr;
+    QTableView* m_grd = nullptr;
+    QMenu* m_popMailingGrd = nullptr;
+    QMenu* m_popMailingGrdHeader = nullptr;
+    RecipientGridModel* m_model = nullptr;
+
+    QWidget* m_picRicerca = nullptr;
+    QLabel* m_lblRicercheTitolo = nullptr;
+    QLabel* m_lblRicercheDescr = nullptr;
+    QSplitter* m_splRicerca = nullptr;
+    QTableWidget* m_grdCondizioni = nullptr;
+    QMainWindow* m_dksRicerca = nullptr;
+    QTableView* m_grdRicerca = nullptr;
+    RecipientGridModel* m_searchModel = nullptr;
+
+    GridLayout m_layout;
+    FilterBar m_filter;
+    QString m_nodeKey;
+    QString m_nodeName;
+    QString m_rootName = QStringLiteral("Mailing List");
+    qint64 m_idDragUser = 0;
+    int m_headerMenuColumn = -1;
+    bool m_busy = false;
+    bool m_loaded = false;
+    bool m_syncingFilter = false;
+    QStringList m_operatorNames;
+};

@@ -1,0 +1,146 @@
+#include "ListFixture.h"
+
+#include "main/frame/PostmireContext.h"
+#include "main/listwindow/RecipientGridModel.h"
+#include "main/listwindow/ui/frmMain.h"
+#include "platform/Paths.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolBar>
+
+#include <memory>
+
+namespace {
+
+class frmMainTest : public ListFixture
+{
+protected:
+    void SetUp() override
+    {
+        ListFixture::SetUp();
+        PostmireContext::reset();
+        PostmireContext& c = PostmireContext::instance();
+        c.PATH_FILEIMP = testsupport::TestEnvironment::scratchFolder() + QLatin1Char('/');
+        c.PATH_DATABASE = path;
+    }
+    void TearDown() override
+    {
+        PostmireContext::reset();
+        ListFixture::TearDown();
+    }
+    std::unique_ptr<frmMain> load()
+    {
+        // The shut-down closes the list connection; every window opens it anew.
+        if (!QSqlDatabase::database(QString::fromLatin1(Conn), false).isOpen())
+            db = platform::Database::open(path, QString::fromLatin1(Conn));
+        auto w = std::make_unique<frmMain>();
+        w->setQuitHandler([this] { ++quits; });
+        w->Form_Load();
+        w->show();
+        return w;
+    }
+    int quits = 0;
+};
+
+TEST_F(frmMainTest, OpensTheRootFolderWithItsRowsAndCounters)
+{
+    add(0, QStringLiteral("uno@x.it"), true, QStringLiteral("Beta"));
+    add(0, QStringLiteral("due@x.it"), false, QStringLiteral("Alfa"));
+    add(-1, QStringLiteral("bin@x.it"), true);
+    auto w = load();
+    auto* grd = w->findChild<QTableView*>(QStringLiteral("Grd"));
+    ASSERT_NE(grd, nullptr);
+    EXPECT_EQ(grd->model()->rowCount(), 2);
+    EXPECT_EQ(w->gridModel()->valueAt(0, QStringLiteral("email")).toString(), QStringLiteral("due@x.it"));
+    EXPECT_EQ(PostmireContext::instance().TOT_DEST, 2);
+    EXPECT_EQ(PostmireContext::instance().TOT_SEL, 1);
+    auto* totals = w->findChild<QLabel*>(QStringLiteral("lblTotali"));
+    ASSERT_NE(totals, nullptr);
+    EXPECT_TRUE(totals->text().contains(QLatin1Char('2')));
+    EXPECT_TRUE(w->command(QStringLiteral("DksGrid"), QStringLiteral("cmdPopMailingUserDuplica"))->isEnabled());
+    EXPECT_FALSE(w->command(QStringLiteral("DksGrid"), QStringLiteral("cmdUndoUser"))->isEnabled());
+    EXPECT_FALSE(w->command(QStringLiteral("Dks"), QStringLiteral("cmdInvia"))->isEnabled());
+    EXPECT_TRUE(QFileInfo::exists(w->gridLayoutFile()));
+}
+
+TEST_F(frmMainTest, FilterBarNarrowsTheRowsAndClearingRestoresThem)
+{
+    add(0, QStringLiteral("rossi@x.it"));
+    add(0, QStringLiteral("verdi@x.it"));
+    auto w = load();
+    auto* filter = w->findChild<QTableWidget*>(QStringLiteral("GrdFilter"));
+    ASSERT_NE(filter, nullptr);
+    const int col = w->gridModel()->columnOf(QStringLiteral("email"));
+    ASSERT_GE(col, 0);
+    filter->item(0, col)->setText(QStringLiteral("ross"));
+    EXPECT_EQ(w->gridModel()->rowCount(), 1);
+    EXPECT_FALSE(PostmireContext::instance().FILTRO_GRIGLIA.isEmpty());
+    w->DksGrid_CommandClick(QStringLiteral("cmdFilterClear"));
+    EXPECT_EQ(w->gridModel()->rowCount(), 2);
+    EXPECT_TRUE(PostmireContext::instance().FILTRO_GRIGLIA.isEmpty());
+}
+
+TEST_F(frmMainTest, GridCommandsChangeTheFolderAndTheCounts)
+{
+    add(0, QStringLiteral("a@x.it"));
+    auto w = load();
+    w->DksGrid_CommandClick(QStringLiteral("cmdPopMailingUserNew"));
+    EXPECT_EQ(w->gridModel()->rowCount(), 2);
+    w->DksGrid_CommandClick(QStringLiteral("cmdPopMailingSelAllGRP"));
+    EXPECT_EQ(PostmireContext::instance().TOT_SEL, 2);
+    w->OpenFolder(QStringLiteral("C0"), QStringLiteral("Cestino"));
+    EXPECT_EQ(w->gridModel()->rowCount(), 0);
+    EXPECT_FALSE(w->command(QStringLiteral("DksGrid"), QStringLiteral("cmdPopMailingUserNew"))->isEnabled());
+    EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("rctHead"))->isVisible());
+}
+
+TEST_F(frmMainTest, SearchPanelFindsAcrossFolders)
+{
+    add(0, QStringLiteral("rossi@x.it"));
+    add(4, QStringLiteral("rossi@y.it"));
+    add(-2, QStringLiteral("rossi@z.it"));
+    auto w = load();
+    w->Dks_CommandClick(QStringLiteral("cmdCerca"));
+    auto* conds = w->findChild<QTableWidget*>(QStringLiteral("GrdCondizioni"));
+    ASSERT_NE(conds, nullptr);
+    EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("PicRicerca"))->isVisible());
+    conds->item(0, 2)->setText(QStringLiteral("rossi"));
+    w->DksRicercaCallCommandClick(QStringLiteral("cmdEsegui"));
+    EXPECT_EQ(PostmireContext::instance().TOT_RICERCA, 2);
+    EXPECT_EQ(w->foundIds().size(), 2);
+    EXPECT_TRUE(w->command(QStringLiteral("DksRicerca"), QStringLiteral("cmdUserDel"))->isEnabled());
+    w->DksRicercaCallCommandClick(QStringLiteral("cmdFilterClear"));
+    EXPECT_EQ(w->searchModel()->rowCount(), 0);
+    EXPECT_FALSE(w->command(QStringLiteral("DksRicerca"), QStringLiteral("cmdUserDel"))->isEnabled());
+}
+
+TEST_F(frmMainTest, LayoutsAreSavedAtShutDownAndRestoredAtStart)
+{
+    add(0, QStringLiteral("a@x.it"));
+    {
+        auto w = load();
+        w->findChild<QToolBar*>(QStringLiteral("Toolbar"))->hide();
+        w->ChiudiProgramma(true);
+        EXPECT_EQ(quits, 1);
+    }
+    for (const char* f : {"LayoutMain.dll", "LayoutGrid.dll"})
+        EXPECT_TRUE(QFileInfo::exists(platform::Paths::settingsFolder() + QString::fromLatin1(f))) << f;
+    EXPECT_FALSE(QSqlDatabase::database(QString::fromLatin1(Conn), false).isOpen());
+    auto again = load();
+    EXPECT_FALSE(again->findChild<QToolBar*>(QStringLiteral("Toolbar"))->isVisible());
+    EXPECT_FALSE(again->command(QStringLiteral("Dks"), QStringLiteral("cmdViewToolbar"))->isChecked());
+}
+
+TEST_F(frmMainTest, ClosingTheWindowGoesThroughTheShutDown)
+{
+    auto w = load();
+    w->close();
+    EXPECT_EQ(quits, 1);
+}
+
+} // namespace
