@@ -11,6 +11,10 @@
 
 #include <memory>
 
+namespace {
+constexpr qint64 kMaxBatchMs = 1000;
+}
+
 AddressFileJob::AddressFileJob(Mode mode, QString listDatabase, QString addressFile, QObject* parent)
     : QObject(parent), m_mode(mode), m_listDatabase(std::move(listDatabase)), m_addressFile(std::move(addressFile))
 {
@@ -55,10 +59,13 @@ void AddressFileJob::runImpl(RunResult& result)
     int inBatch = 0;
     QElapsedTimer sinceProgress;
     sinceProgress.start();
+    QElapsedTimer sinceCommit;
+    sinceCommit.start();
     auto commitBatch = [&] {
         statement.finish();
         tx->commit();
         inBatch = 0;
+        sinceCommit.restart();
     };
 
     QString line;
@@ -79,7 +86,8 @@ void AddressFileJob::runImpl(RunResult& result)
             platform::Database::execPrepared(db, statement);
             result.changed += statement.numRowsAffected();
             ++result.processed;
-            if (++inBatch >= m_batchSize) {
+            // Large batches: every commit rewrites the index pages the batch touched.
+            if (++inBatch >= m_batchSize || sinceCommit.elapsed() >= kMaxBatchMs) {
                 commitBatch();
                 tx = std::make_unique<platform::Transaction>(db);
                 emit progress(reader.bytesRead(), reader.size());

@@ -22,7 +22,7 @@ public:
     AddressFileJob(Mode mode, QString listDatabase, QString addressFile, QObject* parent = nullptr);
 
     Mode mode() const { return m_mode; }
-    // Lines applied per transaction.
+    // Lines applied per transaction at most (a batch also ends after a second).
     void setBatchSize(int lines) { m_batchSize = lines > 0 ? lines : 1; }
 
     // Runs to the end, a stop or a failure; also emits finished().
@@ -42,6 +42,6 @@ private:
     Mode m_mode;
     QString m_listDatabase;
     QString m_addressFile;
-    int m_batchSize = 2000;
+    int m_batchSize = 50000;
     std::atomic<bool> m_stop{false};
 };

@@ -8,22 +8,44 @@ namespace {
 // Jet's day zero: a time of day alone is stored on it.
 const QDate kZeroDate(1899, 12, 30);
 
+// Digits at s[from, from + n) as a number; -1 when any is no digit.
+int digits(QStringView s, qsizetype from, qsizetype n)
+{
+    int v = 0;
+    for (qsizetype i = from; i < from + n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// "YYYY-MM-DD"
 bool parseDate(QStringView s, QDate* date)
 {
     if (s.size() != 10 || s.at(4) != u'-' || s.at(7) != u'-')
         return false;
-    *date = QDate::fromString(s.toString(), Qt::ISODate);
+    const int y = digits(s, 0, 4);
+    const int m = digits(s, 5, 2);
+    const int d = digits(s, 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return false;
+    *date = QDate(y, m, d);
     return date->isValid();
 }
 
+// "HH:MM" or "HH:MM:SS"
 bool parseTime(QStringView s, QTime* time)
 {
-    if (s.size() == 5)
-        *time = QTime::fromString(s.toString(), QStringLiteral("HH:mm"));
-    else if (s.size() == 8)
-        *time = QTime::fromString(s.toString(), QStringLiteral("HH:mm:ss"));
-    else
+    if ((s.size() != 5 && s.size() != 8) || s.at(2) != u':' || (s.size() == 8 && s.at(5) != u':'))
         return false;
+    const int h = digits(s, 0, 2);
+    const int m = digits(s, 3, 2);
+    const int sec = s.size() == 8 ? digits(s, 6, 2) : 0;
+    if (h < 0 || m < 0 || sec < 0)
+        return false;
+    *time = QTime(h, m, sec);
     return time->isValid();
 }
 
@@ -52,6 +74,33 @@ QStringView ExportFormat::trimBlanks(QStringView text)
     while (e > b && text.at(e - 1) == u' ')
         --e;
     return text.mid(b, e - b);
+}
+
+QByteArrayView ExportFormat::trimBlanks(QByteArrayView utf8)
+{
+    qsizetype b = 0;
+    qsizetype e = utf8.size();
+    while (b < e && utf8.at(b) == ' ')
+        ++b;
+    while (e > b && utf8.at(e - 1) == ' ')
+        --e;
+    return utf8.sliced(b, e - b);
+}
+
+void ExportFormat::appendCsvField(QByteArray& out, QByteArrayView utf8)
+{
+    out.append('"');
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype q = utf8.indexOf('"', from);
+        if (q < 0)
+            break;
+        out.append(utf8.sliced(from, q + 1 - from));
+        out.append('"');
+        from = q + 1;
+    }
+    out.append(utf8.sliced(from));
+    out.append("\";", 2);
 }
 
 void ExportFormat::appendCsvField(QString& out, QStringView value)

@@ -2,6 +2,8 @@
 
 #include "main/export/RecipientFields.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QLocale>
 #include <QString>
 #include <QStringView>
@@ -13,10 +15,12 @@ public:
     // Without leading and trailing blanks (spaces only; tabs and other
     // characters are kept, as everything in an export is).
     static QStringView trimBlanks(QStringView text);
+    static QByteArrayView trimBlanks(QByteArrayView utf8);
 
     // Appends one CSV field: the value in double quotes, inner double quotes
     // doubled, then the separator ";".
     static void appendCsvField(QString& out, QStringView value);
+    static void appendCsvField(QByteArray& out, QByteArrayView utf8);
 
     // Stored date ("YYYY-MM-DD", optionally with " HH:MM:SS") as the date
     // alone, for the database export; other text is returned unchanged.

@@ -133,15 +133,34 @@ void RecipientExportJob::writeFile(const QSqlDatabase& list, qint64 total, RunRe
         result.error = QStringLiteral("%1: %2").arg(m_target, file.errorString());
         return;
     }
-    QString buffer;
-    buffer.reserve(kFlushChars + 4096);
-    buffer.append(QChar(0xFEFF));
+    // Lines are gathered as UTF-8 (SQLite's own text, no conversion per
+    // value) and converted to UTF-16LE a block at a time.
+    QByteArray buffer;
+    buffer.reserve(kFlushChars + 64 * 1024);
+    QString error;
+    auto flush = [&] {
+        if (!writeUtf16(file, QString::fromUtf8(buffer), &error))
+            return false;
+        buffer.clear();
+        return true;
+    };
+    if (!writeUtf16(file, QString(QChar(0xFEFF)), &error)) {
+        result.status = RunResult::Status::Failed;
+        result.error = error;
+        return;
+    }
 
     QList<RecipientFields::Kind> kinds;
     for (const QString& f : fields)
         kinds.append(RecipientFields::kind(f));
     const ExportFormat::Regional regional(m_locale);
-    QString error;
+    // Dates repeat a lot in lists: the text of the last value per column is kept.
+    struct LastDate
+    {
+        QByteArray stored;
+        QByteArray text;
+    };
+    QList<LastDate> lastDates(fields.size());
 
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
@@ -149,36 +168,37 @@ void RecipientExportJob::writeFile(const QSqlDatabase& list, qint64 total, RunRe
             result.status = RunResult::Status::Stopped;
             break;
         }
-        bool isNull = false;
-        if (csv) {
-            for (int c = 0; c < fields.size(); ++c) {
-                const QStringView v = columnText(stmt.get(), c, &isNull);
-                if (isNull)
-                    ExportFormat::appendCsvField(buffer, {});
-                else if (kinds.at(c) == RecipientFields::Kind::Text)
-                    ExportFormat::appendCsvField(buffer, ExportFormat::trimBlanks(v));
-                else
-                    ExportFormat::appendCsvField(buffer, regional.format(ExportFormat::trimBlanks(v)));
+        const int n = csv ? int(fields.size()) : 1;
+        for (int c = 0; c < n; ++c) {
+            QByteArrayView v;
+            if (sqlite3_column_type(stmt.get(), c) != SQLITE_NULL) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), c));
+                v = ExportFormat::trimBlanks(QByteArrayView(p, sqlite3_column_bytes(stmt.get(), c)));
             }
-        } else {
-            const QStringView v = columnText(stmt.get(), 0, &isNull);
-            if (!isNull)
-                buffer.append(ExportFormat::trimBlanks(v));
+            if (!csv) {
+                buffer.append(v);
+            } else if (kinds.at(c) == RecipientFields::Kind::Text || v.isEmpty()) {
+                ExportFormat::appendCsvField(buffer, v);
+            } else {
+                LastDate& last = lastDates[c];
+                if (last.stored != v) {
+                    last.stored = v.toByteArray();
+                    last.text = regional.format(QString::fromUtf8(v)).toUtf8();
+                }
+                ExportFormat::appendCsvField(buffer, last.text);
+            }
         }
-        buffer.append(u"\r\n");
+        buffer.append("\r\n", 2);
         ++result.processed;
-        if (buffer.size() >= kFlushChars) {
-            if (!writeUtf16(file, buffer, &error))
-                break;
-            buffer.clear();
-        }
+        if (buffer.size() >= kFlushChars && !flush())
+            break;
         if (result.processed % m_progressEvery == 0)
             emit progress(result.processed, total);
     }
     if (error.isEmpty() && rc != SQLITE_ROW && rc != SQLITE_DONE)
         error = QStringLiteral("%1: %2").arg(m_listDatabase, sqliteMessage(db));
     if (error.isEmpty())
-        writeUtf16(file, buffer, &error);
+        flush();
     if (error.isEmpty() && !file.flush())
         error = QStringLiteral("%1: %2").arg(m_target, file.errorString());
     file.close();
