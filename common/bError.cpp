@@ -3,13 +3,18 @@
 #include "platform/Paths.h"
 
 #include <QDebug>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace bError {
 
 namespace {
 
+// Lines may come from a worker thread too (a mailing's progress markers):
+// one writer at a time.
 struct State
 {
+    QMutex mutex;
     AppLog log;
     QString folder; // set by Log_Init
     FailureHandler handler;
@@ -21,33 +26,56 @@ State& state()
     return s;
 }
 
+QString pathOf(const QString& folder)
+{
+    return platform::Paths::withSlash(folder.isEmpty() ? platform::Paths::dataFolder() : folder) +
+           QLatin1String(kLogFileName);
+}
+
 AppLog& currentLog()
 {
     State& s = state();
-    s.log.setFilePath(logFilePath());
+    s.log.setFilePath(pathOf(s.folder));
     return s.log;
 }
 
-void report(const char* routine, const AppLog& log)
+// Runs one log step under the lock; a failure is reported after the lock is
+// released, since the handler may show a modal box whose event loop writes
+// to the log again.
+template <class Step>
+void run(const char* routine, Step step)
 {
+    FailureHandler handler;
+    int line = 0;
+    QString description;
+    {
+        QMutexLocker lock(&state().mutex);
+        AppLog& log = currentLog();
+        if (step(log))
+            return;
+        handler = state().handler;
+        line = log.lastStep();
+        description = log.lastError();
+    }
     const QString name = QStringLiteral("bError.%1()").arg(QLatin1String(routine));
-    if (state().handler)
-        state().handler(name, log.lastStep(), log.lastError());
+    if (handler)
+        handler(name, line, description);
     else
-        qWarning().noquote() << name << log.lastStep() << log.lastError();
+        qWarning().noquote() << name << line << description;
 }
 
 } // namespace
 
 void setFailureHandler(FailureHandler handler)
 {
+    QMutexLocker lock(&state().mutex);
     state().handler = std::move(handler);
 }
 
 QString logFilePath()
 {
-    const QString folder = state().folder.isEmpty() ? platform::Paths::dataFolder() : state().folder;
-    return platform::Paths::withSlash(folder) + QLatin1String(kLogFileName);
+    QMutexLocker lock(&state().mutex);
+    return pathOf(state().folder);
 }
 
 QStringList headerLines(const LogSettings& settings)
@@ -65,10 +93,12 @@ QStringList headerLines(const LogSettings& settings)
 
 void Log_Init(const LogSettings& settings)
 {
-    state().folder = settings.PATH_FILEIMP;
-    AppLog& log = currentLog();
-    if (!log.start(headerLines(settings)))
-        report("Log_Init", log);
+    {
+        QMutexLocker lock(&state().mutex);
+        state().folder = settings.PATH_FILEIMP;
+    }
+    const QStringList lines = headerLines(settings);
+    run("Log_Init", [&lines](AppLog& log) { return log.start(lines); });
 }
 
 QString errorLine(const QString& function, const QString& step, qint32 number, const QString& text)
@@ -79,27 +109,23 @@ QString errorLine(const QString& function, const QString& step, qint32 number, c
 
 void Log_Write(const QString& function, const QString& step, qint32 number, const QString& text)
 {
-    AppLog& log = currentLog();
-    if (!log.append(errorLine(function, step, number, text)))
-        report("Log_Write", log);
+    const QString line = errorLine(function, step, number, text);
+    run("Log_Write", [&line](AppLog& log) { return log.append(line); });
 }
 
 void Log_WriteFree(const QString& text)
 {
-    AppLog& log = currentLog();
-    if (!log.append(text))
-        report("Log_WriteFree", log);
+    run("Log_WriteFree", [&text](AppLog& log) { return log.append(text); });
 }
 
 void Log_End()
 {
-    AppLog& log = currentLog();
-    if (!log.end())
-        report("Log_End", log);
+    run("Log_End", [](AppLog& log) { return log.end(); });
 }
 
 void Log_Reset()
 {
+    QMutexLocker lock(&state().mutex);
     State& s = state();
     s.log.close();
     s.folder.clear();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 namespace ApplicationErrorBox {
 
@@ -17,7 +18,18 @@ void show(const ApplicationError& error, const QString& appTitle, QWidget* paren
 std::function<void(const QString&, int, const QString&)> handler(const QString& appTitle)
 {
     return [appTitle](const QString& routine, int line, const QString& description) {
-        show(ApplicationError{routine, line, description}, appTitle);
+        const ApplicationError error{routine, line, description};
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        if (QThread::currentThread() == app->thread()) {
+            show(error, appTitle);
+            return;
+        }
+        // A worker thread never opens a window: the box is shown by the
+        // window thread, and the worker goes on at once.
+        QMetaObject::invokeMethod(
+            app, [error, appTitle] { show(error, appTitle); }, Qt::QueuedConnection);
     };
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,28 @@ TEST_F(MainLog, AppendWithoutInitCreatesTheFile)
 {
     bError::Log_WriteFree(QStringLiteral("only line"));
     EXPECT_EQ(bytesOf(path()), platform::TextFile::encodeUtf16(QStringLiteral("only line\r\n"), true));
+}
+
+TEST_F(MainLog, LinesFromSeveralThreadsAreKeptWhole)
+{
+    bError::Log_Init(settings);
+    QList<QThread*> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads << QThread::create([t] {
+            for (int i = 0; i < 200; ++i)
+                bError::Log_WriteFree(QStringLiteral("thread %1 line %2").arg(t).arg(i));
+        });
+        threads.constLast()->start();
+    }
+    for (QThread* thread : threads) {
+        ASSERT_TRUE(thread->wait(30000));
+        delete thread;
+    }
+    const QStringList l = lines();
+    ASSERT_EQ(l.size(), 8 + 800);
+    for (qsizetype i = 8; i < l.size(); ++i)
+        ASSERT_TRUE(l.at(i).startsWith(QStringLiteral("thread "))) << l.at(i).toStdString();
+    EXPECT_TRUE(failures.isEmpty());
 }
 
 TEST_F(MainLog, MissingDataFolderReportsEachCallOnce)

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,25 @@ TEST(ApplicationErrorBox, LogFailuresReachTheBox)
     bError::Log_Init(settings);
     bError::Log_Reset();
     EXPECT_TRUE(seen.text.startsWith(QStringLiteral("App: Postmire\r\n\r\nRoutine: bError.Log_Init()\r\n\r\nLine: 2")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ApplicationErrorBox, FailureOnAWorkerThreadIsShownByTheWindowThread)
+{
+    SeenBox seen;
+    auto handler = ApplicationErrorBox::handler(QStringLiteral("Postmire"));
+    QThread* worker = QThread::create(
+        [&handler] { handler(QStringLiteral("bError.Log_WriteFree()"), 2, QStringLiteral("Disk full")); });
+    worker->start();
+    ASSERT_TRUE(worker->wait(10000));
+    delete worker;
+    closeNextBox(&seen);
+    // The queued box opens when the window thread next processes events.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("Description: Disk full")));
 }
 
 } // namespace
