@@ -85,9 +85,10 @@ QString clsCrypt::StringEncrypt(const QString& inputstr) const
                          QStringLiteral("URL parameter too long"));
     QString unmappable;
     const QByteArray clear = platform::TextFile::encodeWindows1252(inputstr, &unmappable);
+    // The message never quotes the text: it is a password.
     if (!unmappable.isEmpty())
         throw CodecError(-1, QLatin1String(routine),
-                         QStringLiteral("The text holds characters that cannot be stored: %1").arg(unmappable));
+                         QStringLiteral("The text holds characters that cannot be stored (outside Windows-1252)"));
     const CipherKey k = settingsKey(routine);
     return clsURLutility::encodeBytes(encipher(clear, k.key, k.offset));
 }

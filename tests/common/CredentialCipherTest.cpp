@@ -86,7 +86,14 @@ TEST(CredentialCipher, TooLongTextFails)
 TEST(CredentialCipher, CharactersOutsideTheCodePageAreRefused)
 {
     clsCrypt crypt;
-    EXPECT_THROW(crypt.StringEncrypt(QStringLiteral("пароль")), CodecError);
+    try {
+        crypt.StringEncrypt(QStringLiteral("passwordЖ"));
+        FAIL() << "no error raised";
+    } catch (const CodecError& e) {
+        // The error text never repeats the password or any part of it.
+        EXPECT_FALSE(e.description().contains(u'Ж'));
+        EXPECT_FALSE(e.description().contains(QStringLiteral("password")));
+    }
     EXPECT_NO_THROW(crypt.StringEncrypt(QStringLiteral("però€")));
 }
 
