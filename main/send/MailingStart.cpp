@@ -1,0 +1,235 @@
+#include "main/send/MailingStart.h"
+
+#include "main/send/HistorySchema.h"
+#include "main/send/MergeTags.h"
+#include "main/send/SendSql.h"
+#include "messagefile/HtmlDocument.h"
+#include "platform/Database.h"
+#include "platform/Paths.h"
+#include "platform/SmtpComponent.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+using platform::Database;
+
+int MailingStart::pauseMs(const QString& pauseText)
+{
+    const QString head = pauseText.left(3).trimmed();
+    QString number;
+    for (const QChar c : head) {
+        if (c.isDigit() || (c == u'.' && !number.contains(u'.')))
+            number += c;
+        else
+            break;
+    }
+    const int ms = qRound(number.toDouble() * 1000.0);
+    return ms <= 0 ? 100 : ms;
+}
+
+int MailingStart::perSend(int turboIndex)
+{
+    switch (turboIndex) {
+    case 0:
+        return 1;
+    case 1:
+        return 20;
+    case 2:
+        return 50;
+    default:
+        return 0;
+    }
+}
+
+qint64 MailingStart::countSelected(const QSqlDatabase& list, qint64* lastId)
+{
+    QSqlQuery q = Database::exec(list, SendSql::CountSelected);
+    if (!q.next())
+        return 0;
+    if (lastId)
+        *lastId = q.value(1).toLongLong();
+    return q.value(0).toLongLong();
+}
+
+bool MailingStart::configureSmtp(SmtpComponent& smtp, const SendAccount& a, QString* modeName, QString* error)
+{
+    if (!a.useSmtp || a.server.trimmed().isEmpty()) {
+        *error = QStringLiteral("L'account \"%1\" non ha un server SMTP.").arg(a.nome);
+        return false;
+    }
+    if (a.email.trimmed().isEmpty()) {
+        *error = QStringLiteral("L'account \"%1\" non ha un indirizzo e-mail.").arg(a.nome);
+        return false;
+    }
+    smtp.SetTimeout(10);
+    smtp.SetServerAddress(a.server.trimmed());
+    if (a.auth) {
+        smtp.SetUserName(a.user);
+        smtp.SetPassword(a.password);
+    }
+    // Port and security apply to every server account, with or without authentication.
+    switch (a.tipoSsl) {
+    case 0:
+        smtp.DisableSecureLayer();
+        smtp.SetServerPort(a.porta);
+        *modeName = QStringLiteral("(nessuna)");
+        break;
+    case 1:
+        smtp.EnableSecureLayer();
+        smtp.SetSecureStartMode(0);
+        smtp.SetServerPort(a.porta);
+        *modeName = QStringLiteral("(SSL)");
+        break;
+    case 2:
+        smtp.EnableSecureLayer();
+        smtp.SetSecureStartMode(1);
+        smtp.SetServerPort(a.porta);
+        *modeName = QStringLiteral("(TLS)");
+        break;
+    case 3:
+        smtp.EnableSecureLayer();
+        smtp.SetSecureStartMode(1);
+        smtp.SetAutoSecurity(true);
+        *modeName = QStringLiteral("(AUTO)");
+        break;
+    default:
+        *error = QStringLiteral("L'account \"%1\" ha una modalità di sicurezza sconosciuta (%2).")
+                     .arg(a.nome)
+                     .arg(a.tipoSsl);
+        return false;
+    }
+    return true;
+}
+
+std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message, const SendAccount& account,
+                                           const MailingOptions& options, SmtpComponent& smtp, const QSqlDatabase& list,
+                                           const QSqlDatabase& stats, const QString& historyFolder,
+                                           const QString& trackingBase, QString* error)
+{
+    auto fail = [error](const QString& why) -> std::optional<Mailing> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    if (!QFileInfo(message.path).isFile())
+        return fail(QStringLiteral("Il file del messaggio non esiste: %1").arg(QDir::toNativeSeparators(message.path)));
+    if (account.id <= 0 && account.email.isEmpty())
+        return fail(QStringLiteral("Nessun account mittente scelto."));
+    if (options.readCounter && trackingBase.trimmed().isEmpty())
+        return fail(QStringLiteral("Il server del contatore di lettura non è configurato (Servers.ini, Tracking)."));
+
+    Mailing m;
+    m.perSend = perSend(options.turboIndex);
+    if (m.perSend <= 0)
+        return fail(QStringLiteral("Numero di destinatari per invio non valido."));
+    m.turbo = options.turboIndex >= 1;
+    m.intervalMs = pauseMs(options.pauseText);
+    m.key = MergeTags::Crea_KEY_INVIO_RND();
+    m.sender = account.email.trimmed();
+    m.readCounter = options.readCounter;
+    m.trackingBase = trackingBase;
+
+    smtp.Reset();
+    smtp.SetAsynchronous(1);
+    QString mode, why;
+    if (!configureSmtp(smtp, account, &mode, &why))
+        return fail(why);
+
+    m.subject = message.file.subject;
+    smtp.SetPriority(MessageFile::smtpPriority(message.file.priority));
+    smtp.AddHeader(QStringLiteral("X-MimeOLE"), QStringLiteral("Produced By Microsoft MimeOLE"));
+    smtp.SetMailerName(QStringLiteral("Microsoft Office Outlook 12.0"));
+
+    // Attachments: every one listed must be in the work folder and readable.
+    smtp.ClearAttachments();
+    QList<QPair<QString, QString>> attachments; // path, name
+    for (int i = 0; i < message.file.attachmentLines.size(); ++i) {
+        const QString name = platform::Paths::fileName(message.file.attachmentLines.at(i));
+        const QString path = message.unpacked.attachmentFile(i);
+        QFile f(path);
+        if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("L'allegato \"%1\" non è più presente nel messaggio.").arg(name));
+        attachments.append({path, name});
+        smtp.AddAttachment(path, name);
+    }
+
+    // Inline images: each distinct local file becomes one part, its references "cid:".
+    HtmlDocument doc(message.body);
+    QStringList files, ids;
+    for (const HtmlDocument::ImageRef& r : doc.imageReferences()) {
+        if (r.value.trimmed().isEmpty() || UnpackedMessage::isRemote(r.value))
+            continue;
+        const QString file = r.value.trimmed();
+        qsizetype idx = files.indexOf(file);
+        if (idx < 0) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly))
+                return fail(QStringLiteral("L'immagine \"%1\" del messaggio non si può leggere.")
+                                .arg(platform::Paths::fileName(file)));
+            files << file;
+            ids << smtp.AddInlineFile(file);
+            idx = files.size() - 1;
+        }
+        doc.setAttribute(r.element, r.attribute, QStringLiteral("cid:") + ids.at(idx));
+    }
+    const QString corpoHtml = doc.toHtml() + QStringLiteral("\r\n");
+    m.text = HtmlDocument(corpoHtml).bodyText() + QStringLiteral("\r\n");
+
+    smtp.SetSenderName(account.nome);
+    smtp.SetSenderAddress(m.sender);
+    smtp.SetReturnPath(m.sender);
+    if (options.replyTo)
+        smtp.SetReplyTo(options.replyAddress);
+    if (options.readReceipt)
+        smtp.SetReadReceipt(true);
+
+    // Recipients and history: one transaction on the statistics database; the
+    // detail database is made before it commits, so either both exist or neither.
+    try {
+        m.total = countSelected(list, &m.lastId);
+        if (m.total <= 0)
+            return fail(QStringLiteral("Nessun destinatario selezionato."));
+        platform::Transaction tx(stats);
+        const QDateTime now = QDateTime::currentDateTime();
+        Database::exec(stats, SendSql::InsertMailing,
+                       {account.nome, account.email, now.date().toString(Qt::ISODate),
+                        now.time().toString(QStringLiteral("HH:mm:ss")), m.total, double(m.intervalMs),
+                        options.replyTo ? 1 : 0, options.replyTo ? options.replyAddress : QString(), m.turbo ? 1 : 0,
+                        m.turbo ? QVariant(m.perSend) : QVariant(), m.subject.left(255), corpoHtml, smtp.GetPriority(),
+                        m.key});
+        m.id = Database::scalar(stats, QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+        double total = corpoHtml.size();
+        for (const auto& a : attachments) {
+            const double size = double(QFileInfo(a.first).size());
+            Database::exec(stats, SendSql::InsertAttachment, {m.id, a.second, a.first, size});
+            total += size;
+        }
+        Database::exec(stats, SendSql::SetTotalSize, {total, m.id});
+
+        QDir().mkpath(historyFolder);
+        m.detailPath = platform::Paths::withSlash(historyFolder) + QString::number(m.id) + QStringLiteral(".mdb");
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(m.detailPath + QString::fromLatin1(suffix));
+        const QString conn = QStringLiteral("send-detail-create-%1").arg(m.id);
+        try {
+            QSqlDatabase detail = Database::open(m.detailPath, conn);
+            HistorySchema::createDetail(detail);
+            detail = QSqlDatabase();
+            Database::close(conn);
+        } catch (...) {
+            Database::close(conn);
+            QFile::remove(m.detailPath);
+            throw;
+        }
+        tx.commit();
+    } catch (const platform::DatabaseError& e) {
+        return fail(QStringLiteral("Lo storico dell'invio non si può scrivere: %1").arg(e.text()));
+    }
+
+    m.html = MergeTags::EliminaTag_DESIGNTIMESP(MergeTags::InserisciTag_READCOUNTER(corpoHtml, options.readCounter));
+    return m;
+}

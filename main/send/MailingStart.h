@@ -1,0 +1,78 @@
+#pragma once
+
+#include "main/send/MessageLoader.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+class SmtpComponent;
+
+// A sender account as the send path uses it.
+struct SendAccount
+{
+    qint64 id = 0;
+    QString nome;
+    QString email;
+    bool useSmtp = true;
+    QString server;
+    int porta = 25;
+    bool auth = false;
+    QString user;
+    QString password;
+    int tipoSsl = 0; // 0 none, 1 SSL, 2 TLS, 3 AUTO
+};
+
+struct MailingOptions
+{
+    int turboIndex = 0; // 0 one personalised recipient, 1 Bcc batches of 20, 2 of 50
+    QString pauseText;  // "0.0 seconds" ... "60 seconds"
+    bool replyTo = false;
+    QString replyAddress;
+    bool readReceipt = false;
+    bool readCounter = false;
+};
+
+// A mailing ready for the send engine.
+struct Mailing
+{
+    qint64 id = 0;
+    QString key;
+    QString sender;
+    QString subject;
+    QString html; // with the read-tracking marker in place
+    QString text;
+    bool turbo = false;
+    int perSend = 1;
+    int intervalMs = 100;
+    qint64 total = 0;  // selected recipients at the start
+    qint64 lastId = 0; // highest selected id at the start: later selections are not part of it
+    QString detailPath;
+    bool readCounter = false;
+    QString trackingBase;
+};
+
+// Turns a loaded message and a sender account into a running mailing:
+// configures the SMTP component, reads subject, priority and attachments,
+// makes local images inline parts, writes the history record with its
+// attachment rows and creates the detail database. When any of this fails
+// nothing is written (the history record is rolled back) and the reason is
+// given: no mailing starts.
+class MailingStart
+{
+public:
+    static std::optional<Mailing> start(const MessageLoader::Loaded& message, const SendAccount& account,
+                                        const MailingOptions& options, SmtpComponent& smtp, const QSqlDatabase& list,
+                                        const QSqlDatabase& stats, const QString& historyFolder,
+                                        const QString& trackingBase, QString* error);
+
+    // Timer interval of a pause text: its leading number of seconds x 1000, 100 when 0.
+    static int pauseMs(const QString& pauseText);
+    static int perSend(int turboIndex);
+    // Hands the account to the component; false with *error when the
+    // account cannot send (no server, unknown security mode).
+    static bool configureSmtp(SmtpComponent& smtp, const SendAccount& account, QString* modeName, QString* error);
+    // Selected recipients (sel, groups and root only) and the highest id among them.
+    static qint64 countSelected(const QSqlDatabase& list, qint64* lastId = nullptr);
+};

@@ -1,0 +1,337 @@
+#include "main/send/SendEngine.h"
+
+#include "common/bFunctions.h"
+#include "main/send/MergeTags.h"
+#include "main/send/SendSql.h"
+#include "platform/Database.h"
+#include "platform/SmtpComponent.h"
+
+#include <QDateTime>
+#include <QSqlRecord>
+
+using platform::Database;
+
+const QString SendEngine::TextInvalid = QStringLiteral("000 - Invalid Email");
+const QString SendEngine::TextBlocked = QStringLiteral("001 - Email in Block List");
+const QString SendEngine::TextCancelled = QStringLiteral("Transaction cancelled");
+const QString SendEngine::TextInterrupted = QStringLiteral("Transaction interrupted");
+const QString SendEngine::TextTimeout = QStringLiteral("Time-out waiting for the SMTP server");
+
+SendEngine::SendEngine(SmtpComponent& smtp, const Mailing& mailing, const QSqlDatabase& list, const QSqlDatabase& stats,
+                       QObject* parent)
+    : QObject(parent), m_smtp(smtp), m_mailing(mailing), m_list(list), m_stats(stats)
+{
+    m_timer.setSingleShot(true);
+    m_outcomeTimer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &SendEngine::tick);
+    connect(&m_outcomeTimer, &QTimer::timeout, this, &SendEngine::onOutcomeTimeout);
+    connect(&m_smtp, &SmtpComponent::OnClosed, this, &SendEngine::onClosed);
+    connect(&m_smtp, &SmtpComponent::OnError, this, &SendEngine::onError);
+    m_remaining = mailing.total;
+}
+
+SendEngine::~SendEngine()
+{
+    m_detail = QSqlDatabase();
+    if (!m_detailConnection.isEmpty())
+        Database::close(m_detailConnection);
+}
+
+QString SendEngine::outcomeText(int code, const QString& description)
+{
+    QString t = QString::number(code) + QStringLiteral(" - ") + description.trimmed();
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    t.replace(u'\r', u' ');
+    t.replace(u'\n', u' ');
+    return t.left(255);
+}
+
+QString SendEngine::blockListAddress(const QString& outcome)
+{
+    const qsizetype dash = outcome.indexOf(u'-');
+    if (dash < 0)
+        return {};
+    bool ok = false;
+    if (outcome.left(dash).trimmed().toInt(&ok) != 4 || !ok)
+        return {};
+    if (!outcome.mid(dash + 1).contains(QStringLiteral("non-existant"), Qt::CaseInsensitive))
+        return {};
+    const qsizetype semi = outcome.lastIndexOf(u';');
+    if (semi < 0)
+        return {};
+    QString address = outcome.mid(semi + 1).trimmed();
+    address.remove(u'<');
+    address.remove(u'>');
+    return address.trimmed();
+}
+
+void SendEngine::log(const QString& text)
+{
+    emit logLine(text);
+}
+
+void SendEngine::start()
+{
+    m_detailConnection = QStringLiteral("CONN_HISTORYDETAIL-%1").arg(m_mailing.id);
+    try {
+        m_detail = Database::openExisting(m_mailing.detailPath, m_detailConnection);
+    } catch (const platform::DatabaseError& e) {
+        log(e.text());
+        m_state = State::Finished;
+        emit finished(true);
+        return;
+    }
+    m_state = State::WaitingTick;
+    m_timer.start(0);
+}
+
+void SendEngine::stop()
+{
+    m_stop = true;
+    if (m_state == State::Sending) {
+        m_smtp.EndSession();
+        m_outcomeTimer.stop();
+        log(QStringLiteral(" - Transaction cancelled."));
+        settle(false, TextCancelled);
+    } else if (m_state == State::WaitingTick) {
+        m_timer.stop();
+        end();
+    }
+}
+
+void SendEngine::tick()
+{
+    if (m_state != State::WaitingTick)
+        return;
+    if (m_stop) {
+        end();
+        return;
+    }
+    m_batch.clear();
+    m_readInTick = 0;
+    m_failedInTick = 0;
+    m_smtp.SetCharset(QStringLiteral("utf-8"));
+    try {
+        QSqlQuery page = Database::exec(m_list, SendSql::SelectedPage, {m_lastId, m_mailing.lastId, m_mailing.perSend});
+        QList<Taken> taken;
+        while (page.next()) {
+            Taken t;
+            t.id = page.value(0).toLongLong();
+            const QString rgs = page.value(1).toString().trimmed();
+            t.email = page.value(2).toString().trimmed();
+            const QString nom = page.value(3).toString().trimmed();
+            t.name = !rgs.isEmpty() ? rgs : !nom.isEmpty() ? nom : t.email;
+            for (int f = 1; f < 29; ++f) {
+                const QString field = page.record().fieldName(f);
+                t.values.insert(field, MergeTags::mergeValue(field, page.value(f)));
+            }
+            taken << t;
+        }
+        page.finish();
+        if (taken.isEmpty()) {
+            end();
+            return;
+        }
+        m_lastId = taken.last().id;
+        m_readInTick = taken.size();
+
+        // Detail rows of this tick, written before anything is sent.
+        QSqlQuery blocked = Database::prepare(m_list, SendSql::InBlockList);
+        platform::Transaction tx(m_detail);
+        QSqlQuery insert = Database::prepare(m_detail, SendSql::InsertDetail);
+        for (Taken& t : taken) {
+            QString refusal;
+            if (!bFunctions::ConvalidaEmail(t.email)) {
+                refusal = TextInvalid;
+                log(QStringLiteral(" - Invalid Email <%1>").arg(t.email));
+            } else {
+                blocked.bindValue(0, t.email);
+                Database::execPrepared(m_list, blocked);
+                if (blocked.next()) {
+                    refusal = TextBlocked;
+                    log(QStringLiteral(" - Email in Block List <%1>").arg(t.email));
+                }
+                blocked.finish();
+            }
+            insert.bindValue(0, m_mailing.id);
+            insert.bindValue(1, t.id);
+            insert.bindValue(2, t.email);
+            insert.bindValue(3, 1);
+            insert.bindValue(4, refusal.isEmpty() ? TextInterrupted : refusal);
+            Database::execPrepared(m_detail, insert);
+            t.detailId = insert.lastInsertId().toLongLong();
+            if (refusal.isEmpty())
+                m_batch << t;
+            else
+                ++m_failedInTick;
+        }
+        tx.commit();
+    } catch (const platform::DatabaseError& e) {
+        // The list or the history cannot be read or written: nothing more can be recorded safely.
+        log(e.text());
+        m_stop = true;
+        end();
+        return;
+    }
+
+    if (m_batch.isEmpty()) {
+        log(QStringLiteral(" - No recipient"));
+        settle(true, QString());
+        return;
+    }
+    m_smtp.ClearRecipients();
+    m_smtp.SetBodyFormat(1);
+    if (m_mailing.turbo) {
+        const QString image = m_mailing.readCounter ? MergeTags::trackingImage(m_mailing.trackingBase, m_mailing.key,
+                                                                               m_mailing.sender, m_mailing.id, -1)
+                                                    : QString();
+        m_smtp.SetHtmlBody(MergeTags::ReadCounter(m_mailing.html, image, m_mailing.readCounter));
+        m_smtp.SetTextBody(m_mailing.text);
+        m_smtp.SetSubject(m_mailing.subject);
+        for (const Taken& t : std::as_const(m_batch)) {
+            m_smtp.AddRecipient(t.name, t.email, 2);
+            log(QStringLiteral(" - AddBccRecipient <%1> '%2'").arg(t.email, t.name));
+        }
+    } else {
+        const Taken& t = m_batch.first();
+        const QString image = m_mailing.readCounter
+                                  ? MergeTags::trackingImage(m_mailing.trackingBase, m_mailing.key, m_mailing.sender,
+                                                             m_mailing.id, t.detailId)
+                                  : QString();
+        const QString html = MergeTags::ReadCounter(m_mailing.html, image, m_mailing.readCounter);
+        m_smtp.SetHtmlBody(MergeTags::SostituisciVariabili(html, t.values, MergeTags::Target::Html));
+        m_smtp.SetTextBody(MergeTags::SostituisciVariabili(m_mailing.text, t.values, MergeTags::Target::Text));
+        m_smtp.SetSubject(MergeTags::SostituisciVariabili(m_mailing.subject, t.values, MergeTags::Target::Header));
+        m_smtp.AddRecipient(t.name, t.email, 0);
+        log(QStringLiteral(" - AddRecipient <%1> '%2'").arg(t.email, t.name));
+    }
+    m_state = State::Sending;
+    m_outcomeTimer.start(m_outcomeTimeoutMs);
+    m_smtp.SendMail();
+}
+
+void SendEngine::onClosed()
+{
+    if (m_state != State::Sending)
+        return;
+    m_outcomeTimer.stop();
+    log(QStringLiteral(" - Email Sent."));
+    settle(true, QString());
+}
+
+void SendEngine::onError(int code, const QString& description)
+{
+    if (m_state != State::Sending)
+        return;
+    m_outcomeTimer.stop();
+    const QString text = outcomeText(code, description);
+    log(QStringLiteral(" - Error: ") + text);
+    const QString block = blockListAddress(text);
+    if (!block.isEmpty()) {
+        try {
+            Database::exec(m_list, SendSql::AddToBlockList, {block});
+        } catch (const platform::DatabaseError& e) {
+            log(e.text());
+        }
+    }
+    settle(false, text);
+}
+
+void SendEngine::onOutcomeTimeout()
+{
+    if (m_state != State::Sending)
+        return;
+    m_smtp.EndSession();
+    log(QStringLiteral(" - Error: ") + TextTimeout);
+    settle(false, TextTimeout);
+}
+
+void SendEngine::recordFailed(const QList<qint64>& detailIds, const QString& text)
+{
+    platform::Transaction tx(m_detail);
+    QSqlQuery q = Database::prepare(m_detail, SendSql::DetailFailed);
+    for (qint64 id : detailIds) {
+        q.bindValue(0, text.left(255));
+        q.bindValue(1, id);
+        Database::execPrepared(m_detail, q);
+    }
+    tx.commit();
+}
+
+void SendEngine::settle(bool ok, const QString& outcome)
+{
+    try {
+        if (ok && !m_batch.isEmpty()) {
+            // Deselect first: once that is committed the recipients are never sent again.
+            {
+                platform::Transaction tx(m_list);
+                QSqlQuery q = Database::prepare(m_list, SendSql::Deselect);
+                for (const Taken& t : std::as_const(m_batch)) {
+                    q.bindValue(0, t.id);
+                    Database::execPrepared(m_list, q);
+                }
+                tx.commit();
+            }
+            platform::Transaction tx(m_detail);
+            QSqlQuery q = Database::prepare(m_detail, SendSql::DetailSent);
+            for (const Taken& t : std::as_const(m_batch)) {
+                q.bindValue(0, t.detailId);
+                Database::execPrepared(m_detail, q);
+            }
+            tx.commit();
+        } else if (!ok) {
+            QList<qint64> ids;
+            for (const Taken& t : std::as_const(m_batch))
+                ids << t.detailId;
+            recordFailed(ids, outcome);
+            m_failedInTick = m_readInTick;
+        }
+    } catch (const platform::DatabaseError& e) {
+        log(e.text());
+        m_stop = true;
+    }
+    m_smtp.ClearRecipients();
+    log(QStringLiteral(" "));
+    m_sent += m_readInTick - m_failedInTick;
+    m_failed += m_failedInTick;
+    m_remaining -= m_readInTick;
+    emit progress(m_sent, m_failed, m_remaining);
+    m_batch.clear();
+    nextOrEnd();
+}
+
+void SendEngine::nextOrEnd()
+{
+    if (m_remaining > 0 && !m_stop) {
+        m_state = State::WaitingTick;
+        m_timer.start(m_mailing.intervalMs);
+    } else {
+        end();
+    }
+}
+
+void SendEngine::end()
+{
+    if (m_state == State::Finished)
+        return;
+    m_state = State::Finished;
+    m_timer.stop();
+    m_outcomeTimer.stop();
+    const QDateTime now = QDateTime::currentDateTime();
+    try {
+        Database::exec(m_stats, SendSql::SetHistory,
+                       {now.date().toString(Qt::ISODate), now.time().toString(QStringLiteral("HH:mm:ss")), m_sent,
+                        m_failed, m_mailing.total - m_sent - m_failed, m_mailing.id});
+    } catch (const platform::DatabaseError& e) {
+        log(e.text());
+    }
+    log(QStringLiteral(" - End Transaction"));
+    m_detail = QSqlDatabase();
+    if (!m_detailConnection.isEmpty())
+        Database::close(m_detailConnection);
+    m_detailConnection.clear();
+    m_smtp.Disconnect();
+    if (m_endHook)
+        m_endHook();
+    emit finished(m_stop);
+}
