@@ -2,6 +2,8 @@
 
 #include "main/frame/MainViews.h"
 
+#include "main/frame/Placement.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -28,6 +30,18 @@ public:
     QString PATH_ACCSMS;      // PATH_FILEIMP + "pmr_accsms.mdb"
     QString PATH_DATABASE;    // the recipient list database
 
+    // Connection text prefix: the database file's path follows it.
+    QString CONN_JET;
+    // The other databases of the data folder.
+    QString PATH_HISTORYSTATS; // PATH_FILEIMP + "pmr_historystats.mdb"
+    QString PATH_ACCOUNT;      // PATH_FILEIMP + "pmr_account.mdb"
+    QString PATH_REPORT;       // PATH_FILEIMP + "pmr_report.mdb" (named, never opened)
+    QString PATH_REPORT_INI;   // PATH_FILEIMP + "pmr_report_ini.mdb" (logged only)
+    QString PATH_HISTORYSMS;   // PATH_FILEIMP + "pmr_historysms.mdb"
+
+    // The main window's placement as read at start-up (frmPostmire.dll).
+    Placement IMP;
+
     QString CurrLanguage;
     int UTENTE_WINDOWS = 0;
 
@@ -40,6 +54,7 @@ public:
     static constexpr const char* CONN_ACCOUNT = "CONN_ACCOUNT";
     static constexpr const char* CONN_ACCSMS = "CONN_ACCSMS";
     static constexpr const char* CONN_HISTORYSMS = "CONN_HISTORYSMS";
+    static constexpr const char* CONN_REPORT = "CONN_REPORT";
     static constexpr const char* CONN_HISTORYDETAIL = "CONN_HISTORYDETAIL";
 
     static QSqlDatabase connection(const char* name);

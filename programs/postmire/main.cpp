@@ -1,13 +1,20 @@
+#include "main/frame/ui/PostmireMain.h"
+
 #include <QApplication>
-#include <QMainWindow>
+
+#if __has_include("main/listwindow/ui/frmMain.h")
+#include "main/listwindow/ui/frmMain.h"
+using MainWindowClass = frmMain;
+#else
+#include "main/frame/ui/frmShell.h"
+using MainWindowClass = frmShell;
+#endif
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Postmire"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Postmire"));
-    window.resize(720, 502);
-    window.show();
-    return app.exec();
+    PostmireMain::MainWindow window;
+    window.create = [] { return new MainWindowClass(); };
+    window.load = [](QMainWindow* w) { static_cast<MainWindowClass*>(w)->Form_Load(); };
+    return PostmireMain::Main(app, window);
 }

@@ -1,0 +1,133 @@
+#include "main/frame/ui/PostmireMain.h"
+
+#include "common/bError.h"
+#include "common/bFunctions.h"
+#include "common/ui/ShellFunctions.h"
+#include "common/ui/bMessage.h"
+#include "main/frame/PostmireContext.h"
+#include "main/frame/Provisioning.h"
+#include "main/frame/Startup.h"
+#include "main/frame/ui/StartupDialogs.h"
+#include "main/frame/ui/bImpostazioni.h"
+#include "main/frame/ui/frmSplash.h"
+#include "main/language/FieldNames.h"
+#include "main/language/ui/bLANGMain.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTextStream>
+#include <QTimer>
+
+namespace PostmireMain {
+
+namespace {
+
+void raise(QWidget* window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+int Main(QApplication& app, const MainWindow& mainWindow)
+{
+    QApplication::setApplicationName(Startup::APP_NAME());
+    PostmireContext& ctx = PostmireContext::instance();
+
+    // One running copy: a later one brings the first to the front and ends.
+    platform::SingleInstance instance(Startup::APP_NAME());
+    if (!instance.tryStart())
+        return 0;
+
+    Startup::setSharedValues(ctx);
+
+    // First start: what an installation leaves in place.
+    const Provisioning::Report provisioned = Provisioning::run();
+
+    frmSplash splash;
+    StartupDialogs dialogs(&splash);
+    if (!provisioned.ok()) {
+        dialogs.showStartError(provisioned.errors.join(QStringLiteral("\r\n")));
+        return 1;
+    }
+
+    bError::LogSettings log;
+    log.programTitle = Startup::APP_NAME();
+    log.versionMajor = Startup::VersionMajor;
+    log.versionMinor = Startup::VersionMinor;
+    log.APP_PATH = ctx.APP_PATH;
+    log.APP_REPORT = ctx.APP_REPORT;
+    log.APP_HTML = ctx.APP_HTML;
+    log.APP_DATA_ALLUSER = ctx.APP_DATA_ALLUSER;
+    log.PATH_FILEIMP = ctx.PATH_FILEIMP;
+    bError::Log_Init(log);
+
+    bFunctions::ControlloLingua(&ctx.CurrLanguage);
+    ctx.UTENTE_WINDOWS = Startup::ControllaUtenteWindows(ctx.APP_PATH);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bError::Log_WriteFree(QStringLiteral("CARICO IL FORM SPLASH... "));
+    splash.show();
+    bFunctions::FormOnTop(&splash);
+    splash.repaint();
+    bLANG::setProgressBar(splash.PRG);
+
+    if (Startup::settleListDatabase(ctx, dialogs) == Startup::Outcome::Quit ||
+        Startup::openConnections(ctx, dialogs) == Startup::Outcome::Quit) {
+        QApplication::restoreOverrideCursor();
+        bLANG::setProgressBar(nullptr);
+        bError::Log_End();
+        return 0;
+    }
+    for (const QString& line : Startup::connectionLogLines(ctx))
+        bError::Log_WriteFree(line);
+    Startup::upgradeList(dialogs);
+
+    bError::Log_WriteFree(QStringLiteral("CARICO I FORM MAIN e scarico il form splash... "));
+    // The texts are in place before any window is built, so every window
+    // shows the current language from its first showing.
+    bLANG::CaricaLingua();
+    FieldNames::CaricaNomiCampi(ctx.PATH_FILEIMP + QLatin1String(FieldNames::FileName));
+    QMainWindow* main = mainWindow.create();
+    QObject::connect(&splash, &frmSplash::unloaded, main, [main] { main->setEnabled(true); });
+    QObject::connect(&instance, &platform::SingleInstance::raiseRequested, main, [main] { raise(main); });
+    if (mainWindow.load)
+        mainWindow.load(main);
+    if (!bImpostazioni::placementApplied())
+        bImpostazioni::LeggiIMP(main);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, main, [main] {
+        if (!bImpostazioni::placementWritten())
+            bImpostazioni::ScriviIMP(main);
+    });
+    main->show();
+    main->setWindowTitle(Startup::APP_NAME()); // CambiaTitolo
+    bLANG::setProgressBar(nullptr);
+    splash.hide();
+    splash.close();
+    QApplication::restoreOverrideCursor();
+
+    bool ok = false;
+    const int exitAfter = qEnvironmentVariableIntValue("POSTMIRE_EXIT_AFTER_MS", &ok);
+    if (ok && exitAfter >= 0) {
+        QTextStream(stdout) << "MAIN_WINDOW_SHOWN" << Qt::endl;
+        QTimer::singleShot(exitAfter, main, [main] {
+            // What a test run checks: the main window as the user would see it.
+            QTextStream(stdout) << "MAIN_WINDOW visible=" << (main->isVisible() ? 1 : 0)
+                                << " title=" << main->windowTitle() << Qt::endl;
+            main->close();
+        });
+    }
+
+    const int code = app.exec();
+    delete main;
+    Startup::closeConnections();
+    return code;
+}
+
+} // namespace PostmireMain

@@ -1,0 +1,102 @@
+#include "platform/TextFile.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using testsupport::TestEnvironment;
+
+namespace {
+
+// Runs the built program with the test's own folders; its single-instance
+// lock and socket live in a temporary folder of the test, so programs of
+// other tests never meet it.
+class PostmireProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tmp = TestEnvironment::scratchFolder() + QStringLiteral("/tmp");
+        QDir().mkpath(tmp);
+        program = QCoreApplication::applicationDirPath() + QStringLiteral("/postmire");
+        ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    }
+    std::unique_ptr<QProcess> start(int exitAfterMs)
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("POSTMIRE_DOCUMENTS"), TestEnvironment::dataRoot());
+        env.insert(QStringLiteral("POSTMIRE_CONFIG"), TestEnvironment::configFolder());
+        env.insert(QStringLiteral("TMPDIR"), tmp);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("POSTMIRE_EXIT_AFTER_MS"), QString::number(exitAfterMs));
+        p->setProcessEnvironment(env);
+        p->setProgram(program);
+        p->start();
+        return p;
+    }
+    QString dataFolder() const
+    {
+        return TestEnvironment::dataRoot() + QStringLiteral("/Quarvo System Data/Postmire 4/");
+    }
+    QStringList logLines() const
+    {
+        QStringList lines;
+        platform::TextFile::readLines(dataFolder() + QStringLiteral("Log_Postmire.xt2"), &lines);
+        return lines;
+    }
+    QString tmp;
+    QString program;
+};
+
+} // namespace
+
+TEST_F(PostmireProgram, FirstStartProvisionsLogsAndShowsTheMainWindow)
+{
+    auto p = start(300);
+    ASSERT_TRUE(p->waitForFinished(60000)) << p->readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(p->readAllStandardOutput());
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("MAIN_WINDOW visible=1 title=Postmire\n"))) << out.toStdString();
+
+    for (const char* name : {"pathDBase.dll", "MainGrid.dll", "pmr_data.mdb", "pmr_historystats.mdb", "pmr_account.mdb",
+                             "pmr_accsms.mdb", "pmr_historysms.mdb", "History"})
+        EXPECT_TRUE(QFileInfo::exists(dataFolder() + QString::fromLatin1(name))) << name;
+
+    const QStringList log = logLines();
+    ASSERT_GT(log.size(), 10);
+    EXPECT_TRUE(log.contains(QStringLiteral("### IMPOSTAZIONI - Postmire - Ver. 4.8 ###")));
+    EXPECT_TRUE(log.contains(QStringLiteral("CARICO IL FORM SPLASH... ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("PATH_DB.............: ") + QDir::cleanPath(dataFolder()) +
+                             QStringLiteral("/pmr_data.mdb")))
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("### LOG FUNZIONI APPLICAZIONE ###")));
+    EXPECT_TRUE(log.contains(QStringLiteral("CARICO I FORM MAIN e scarico il form splash... ")));
+}
+
+TEST_F(PostmireProgram, SecondStartEndsAtOnceAndTouchesNothing)
+{
+    auto first = start(30000);
+    QSignalSpy shown(first.get(), &QProcess::readyReadStandardOutput);
+    QByteArray out;
+    while (!out.contains("MAIN_WINDOW_SHOWN")) {
+        ASSERT_TRUE(shown.wait(60000)) << "the first copy did not come up";
+        out += first->readAllStandardOutput();
+    }
+    const QStringList logBefore = logLines();
+
+    auto second = start(300);
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_FALSE(second->readAllStandardOutput().contains("MAIN_WINDOW"));
+    EXPECT_EQ(logLines(), logBefore);
+
+    first->terminate();
+    first->waitForFinished(20000);
+}
