@@ -73,7 +73,7 @@ QString GetPercorsoTemporaneo(const QString& dataFolder, QString* error)
 
 bool IsNavigableAddress(const QString& address)
 {
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme().toLower();

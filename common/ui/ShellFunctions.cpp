@@ -32,7 +32,7 @@ bool Navigate(QWidget* owner, const QString& address)
     Q_UNUSED(owner);
     if (!IsNavigableAddress(address))
         return false;
-    return QDesktopServices::openUrl(QUrl(address.trimmed(), QUrl::StrictMode));
+    return QDesktopServices::openUrl(QUrl(address.trimmed(), QUrl::TolerantMode));
 }
 
 } // namespace bFunctions

@@ -124,19 +124,19 @@ TEST_P(NavigableAddress, OnlyWebAndMailLinks)
     EXPECT_EQ(bFunctions::IsNavigableAddress(QString::fromUtf8(GetParam().address)), GetParam().navigable);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NavigableAddress,
-                         ::testing::Values(AddressCase{"http", "http://www.example.com/help", true},
-                                           AddressCase{"https", "https://example.com/a?b=c", true},
-                                           AddressCase{"upperScheme", "HTTPS://example.com", true},
-                                           AddressCase{"mailto", "mailto:info@example.com", true},
-                                           AddressCase{"file", "file:///etc/passwd", false},
-                                           AddressCase{"barePath", "/usr/bin/xterm", false},
-                                           AddressCase{"javascript", "javascript:alert(1)", false},
-                                           AddressCase{"ftp", "ftp://example.com/x", false},
-                                           AddressCase{"httpWithoutHost", "http:///x", false},
-                                           AddressCase{"emptyMailto", "mailto:", false},
-                                           AddressCase{"empty", "", false}),
-                         testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NavigableAddress,
+    ::testing::Values(
+        AddressCase{"http", "http://www.example.com/help", true},
+        AddressCase{"https", "https://example.com/a?b=c", true},
+        AddressCase{"upperScheme", "HTTPS://example.com", true}, AddressCase{"mailto", "mailto:info@example.com", true},
+        AddressCase{"mailtoWithSubject", "mailto:info@example.com?subject=Richiesta informazioni", true},
+        AddressCase{"httpWithBlank", "http://example.com/guida utente.htm", true},
+        AddressCase{"leadingBlanks", "  https://example.com", true}, AddressCase{"file", "file:///etc/passwd", false},
+        AddressCase{"barePath", "/usr/bin/xterm", false}, AddressCase{"javascript", "javascript:alert(1)", false},
+        AddressCase{"ftp", "ftp://example.com/x", false}, AddressCase{"httpWithoutHost", "http:///x", false},
+        AddressCase{"emptyMailto", "mailto:", false}, AddressCase{"empty", "", false}),
+    testsupport::CaseName());
 
 TEST(Navigate, HandsOverWebAndMailLinksOnly)
 {
