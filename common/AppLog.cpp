@@ -39,8 +39,16 @@ bool AppLog::start(const QStringList& headerLines)
     if (m_path.isEmpty())
         return fail(1, QStringLiteral("No log file set"));
     m_file.setFileName(m_path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Opened for appending and emptied, so that every later line goes to the
+    // end of the file even when another writer (a second copy of the editor)
+    // empties or extends it meanwhile.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
         return fail(2, QStringLiteral("%1: %2").arg(m_path, m_file.errorString()));
+    if (!m_file.resize(0)) {
+        const QString reason = m_file.errorString();
+        close();
+        return fail(3, QStringLiteral("%1: %2").arg(m_path, reason));
+    }
     if (m_file.write(platform::TextFile::encodeUtf16(QString(), true)) != 2 || !m_file.flush()) {
         const QString reason = m_file.errorString();
         close();

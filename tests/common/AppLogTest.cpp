@@ -81,6 +81,20 @@ TEST(AppLog, AppendToAnExistingFileAddsNoSecondBom)
     EXPECT_EQ(bytesOf(path), platform::TextFile::encodeUtf16(QStringLiteral("before\r\nafter\r\n"), true));
 }
 
+TEST(AppLog, AnotherWriterEmptyingTheFileLeavesNoGap)
+{
+    AppLog first(scratch(QStringLiteral("shared.xt2")));
+    ASSERT_TRUE(first.start({QStringLiteral("first run header")}));
+    ASSERT_TRUE(first.append(QStringLiteral("first 1")));
+    // A second copy of the program starts its own run on the same file.
+    AppLog second(first.filePath());
+    ASSERT_TRUE(second.start({QStringLiteral("second run header")}));
+    ASSERT_TRUE(first.append(QStringLiteral("first 2")));
+    ASSERT_TRUE(second.append(QStringLiteral("second 1")));
+    EXPECT_EQ(bytesOf(first.filePath()),
+              platform::TextFile::encodeUtf16(QStringLiteral("second run header\r\nfirst 2\r\nsecond 1\r\n"), true));
+}
+
 TEST(AppLog, FileRemovedWhileOpenIsCreatedAgain)
 {
     AppLog log(scratch(QStringLiteral("a.xt2")));
