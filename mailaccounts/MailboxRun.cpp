@@ -37,7 +37,11 @@ MailboxRun::Result MailboxRun::run(MailTranscript& transcript, const std::atomic
         bool prepared = false;
         const QSet<QString> done = ledger.processed();
 
-        m_session.open(m_server, transcript, stop);
+        // Stop is honoured between messages, so the session still ends with
+        // QUIT and the deletions of what was applied take effect; each step
+        // is bounded by the I/O time-out.
+        static const std::atomic_bool noAbort{false};
+        m_session.open(m_server, transcript, noAbort);
         open = true;
         const QList<Pop3Item> items = m_session.items();
         const double total = static_cast<double>(items.size());
