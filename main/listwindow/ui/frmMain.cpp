@@ -4,7 +4,11 @@
 #include "common/ui/bMessage.h"
 #include "main/frame/ListDatabaseSchema.h"
 #include "main/frame/PostmireContext.h"
+#include "main/frame/ui/bImpostazioni.h"
+#include "main/language/FieldNames.h"
 #include "main/language/bVAR.h"
+#include "main/language/ui/WindowTextsUi.h"
+#include "main/language/ui/bLANGMain.h"
 #include "main/listwindow/CommandEnabling.h"
 #include "main/listwindow/FolderKey.h"
 #include "main/listwindow/GridCommands.h"
@@ -118,9 +122,15 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     m_searchModel->setConnectionName(QString::fromLatin1(PostmireContext::CONN_DATA));
     buildCommands();
     buildCentre();
+    ctx().views.list = this;
+    WindowTextsUi::apply(this);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    if (ctx().views.list == this)
+        ctx().views.list = nullptr;
+}
 
 QAction* frmMain::addCommand(QObject* host, const QString& id, const QString& caption)
 {
@@ -918,18 +928,11 @@ void frmMain::DksGrid_CommandClick(const QString& id)
                     return;
                 }
             }
-            if (QString* s = bVAR::byName(captionName(key)))
-                *s = answer;
-            QStringList lines;
-            for (const QString& f : ListColumns::fields()) {
-                if (ListColumns::isFreeField(f))
-                    lines << captionOf(f);
-            }
             QString error;
             const QString path = platform::Paths::withSlash(ctx().PATH_FILEIMP.isEmpty() ? platform::Paths::dataFolder()
                                                                                          : ctx().PATH_FILEIMP) +
-                                 QStringLiteral("FieldName.dll");
-            if (!platform::TextFile::writeLines(path, lines, &error))
+                                 QLatin1String(FieldNames::FileName);
+            if (!FieldNames::Rinomina(path, key, answer, &error))
                 throw platform::DatabaseError(path, {}, error);
             RinominaNomiColonna();
             ResizeFiltro();
@@ -1244,9 +1247,10 @@ void frmMain::Dks_CommandClick(const QString& id)
         QAction* a = command(QStringLiteral("Dks"), id);
         QString title = a->text();
         title.remove(QLatin1Char('&'));
-        const int answer = bMessage::ShowMessageYesNo(QStringLiteral("ApriMailing"), title, bVAR::Attenzione,
-                                                      bVAR::msgApriDbMailing, QStringLiteral("Postmire"), 1, 6);
-        if (answer == 6 || answer == 2)
+        ctx().RISPOSTA_APRI_MAILING = false;
+        bMessage::ShowMessageYesNo(QStringLiteral("ApriMailing"), title, bVAR::Attenzione, bVAR::msgApriDbMailing,
+                                   QStringLiteral("Postmire"), 1, 6);
+        if (ctx().RISPOSTA_APRI_MAILING)
             OpenList();
     } else if (id == QLatin1String("cmdMailingCompact")) {
         CompactList();
@@ -1388,9 +1392,13 @@ void frmMain::Form_Load()
         m_dksGrid->restoreState(grid.readAll());
     VisualizzaDatabaseInStatus();
     bError::Log_WriteFree(QStringLiteral("Carico il linguaggio... "));
+    bLANG::CaricaLingua();
     bError::Log_WriteFree(QStringLiteral("CheckLanguage... "));
     CheckLanguage();
     bError::Log_WriteFree(QStringLiteral("CaricaNomiCampi... "));
+    FieldNames::CaricaNomiCampi(
+        platform::Paths::withSlash(ctx().PATH_FILEIMP.isEmpty() ? platform::Paths::dataFolder() : ctx().PATH_FILEIMP) +
+        QLatin1String(FieldNames::FileName));
     bError::Log_WriteFree(QStringLiteral("Dock... "));
     if (m_restoreGroupsLayout) {
         QFile groups(layoutFile(QStringLiteral("LayoutGruppi.dll")));
@@ -1398,6 +1406,7 @@ void frmMain::Form_Load()
             m_restoreGroupsLayout(groups.readAll());
     }
     bError::Log_WriteFree(QStringLiteral("LeggiIMP Me... "));
+    bImpostazioni::LeggiIMP(this);
     ControllaViewDockAndCommandBars();
     bError::Log_WriteFree(QStringLiteral("Clicco sul primo destinatario... "));
     bError::Log_WriteFree(QStringLiteral("UpdateDestInAllGruppi... "));
@@ -1426,6 +1435,7 @@ void frmMain::ChiudiProgramma(bool save)
                 return;
             }
         }
+        bImpostazioni::ScriviIMP(this);
     }
     bError::Log_End();
     m_model->clear();

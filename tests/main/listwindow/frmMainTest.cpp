@@ -1,5 +1,6 @@
 #include "ListFixture.h"
 
+#include "main/frame/Placement.h"
 #include "main/frame/PostmireContext.h"
 #include "main/listwindow/RecipientGridModel.h"
 #include "main/listwindow/ui/frmMain.h"
@@ -7,6 +8,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTableView>
@@ -27,6 +29,11 @@ protected:
         PostmireContext& c = PostmireContext::instance();
         c.PATH_FILEIMP = testsupport::TestEnvironment::scratchFolder() + QLatin1Char('/');
         c.PATH_DATABASE = path;
+        placementFile = c.PATH_FILEIMP + QLatin1String(Placement::FileName);
+        Placement start = Placement::designed();
+        start.mnLeft = 300;
+        start.mnTop = 150;
+        ASSERT_TRUE(start.write(placementFile));
     }
     void TearDown() override
     {
@@ -45,6 +52,7 @@ protected:
         return w;
     }
     int quits = 0;
+    QString placementFile;
 };
 
 TEST_F(frmMainTest, OpensTheRootFolderWithItsRowsAndCounters)
@@ -125,12 +133,17 @@ TEST_F(frmMainTest, LayoutsAreSavedAtShutDownAndRestoredAtStart)
     {
         auto w = load();
         w->findChild<QToolBar*>(QStringLiteral("Toolbar"))->hide();
+        w->resize(640, 480);
+        QFile::remove(placementFile);
         w->ChiudiProgramma(true);
         EXPECT_EQ(quits, 1);
     }
     for (const char* f : {"LayoutMain.dll", "LayoutGrid.dll"})
         EXPECT_TRUE(QFileInfo::exists(platform::Paths::settingsFolder() + QString::fromLatin1(f))) << f;
     EXPECT_FALSE(QSqlDatabase::database(QString::fromLatin1(Conn), false).isOpen());
+    Placement saved;
+    ASSERT_TRUE(saved.read(placementFile));
+    EXPECT_GT(saved.mnWidth, 0);
     auto again = load();
     EXPECT_FALSE(again->findChild<QToolBar*>(QStringLiteral("Toolbar"))->isVisible());
     EXPECT_FALSE(again->command(QStringLiteral("Dks"), QStringLiteral("cmdViewToolbar"))->isChecked());
