@@ -1,0 +1,138 @@
+#include "common/ui/ProgressLucid.h"
+#include "main/frame/Placement.h"
+#include "main/frame/PostmireContext.h"
+#include "main/frame/Startup.h"
+#include "main/frame/ui/bImpostazioni.h"
+#include "main/frame/ui/frmShell.h"
+#include "main/frame/ui/frmSplash.h"
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrameWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PostmireContext::reset();
+        Startup::setSharedValues(PostmireContext::instance());
+        QDir().mkpath(PostmireContext::instance().PATH_FILEIMP);
+        file = PostmireContext::instance().PATH_FILEIMP + QLatin1String(Placement::FileName);
+    }
+    void TearDown() override { PostmireContext::reset(); }
+    QString file;
+};
+
+// Closes the modal box a step opens, so the step can return.
+void closeNextModal(bool* seen)
+{
+    QTimer::singleShot(0, [seen] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            *seen = true;
+            w->close();
+        }
+    });
+}
+
+} // namespace
+
+TEST_F(FrameWindows, SplashShowsTheVersionAndAnEmptyBar)
+{
+    frmSplash splash;
+    EXPECT_EQ(splash.objectName(), QStringLiteral("frmSplash"));
+    EXPECT_EQ(splash.lblVersion->text(), QStringLiteral("4.08"));
+    EXPECT_EQ(splash.size(), QSize(600, 300));
+    EXPECT_EQ(splash.PRG->value(), 0);
+    bool unloaded = false;
+    QObject::connect(&splash, &frmSplash::unloaded, [&unloaded] { unloaded = true; });
+    splash.show();
+    splash.close();
+    EXPECT_TRUE(unloaded);
+}
+
+TEST_F(FrameWindows, PlacementIsAppliedAndWrittenBack)
+{
+    Placement p;
+    p.mnLeft = 1500;
+    p.mnTop = 3000;
+    p.mnWidth = 12000;
+    p.mnHeight = 9000;
+    ASSERT_TRUE(p.write(file));
+
+    QMainWindow window;
+    window.setObjectName(QStringLiteral("frmMain"));
+    auto* dest = new QDockWidget(&window);
+    dest->setObjectName(QStringLiteral("dckDest"));
+    window.addDockWidget(Qt::LeftDockWidgetArea, dest);
+    bImpostazioni::LeggiIMP(&window);
+    EXPECT_TRUE(bImpostazioni::placementApplied());
+    window.show();
+    // The frame a window manager adds is known only once the window shows.
+    EXPECT_NEAR(window.frameGeometry().width(), 800, 10);
+    EXPECT_NEAR(window.frameGeometry().height(), 600, 10);
+    EXPECT_EQ(PostmireContext::instance().IMP.mnLeft, 1500);
+
+    window.resize(700, 500);
+    bImpostazioni::ScriviIMP(&window);
+    Placement back;
+    ASSERT_TRUE(back.read(file));
+    EXPECT_EQ(back.mnWindowState, 0);
+    EXPECT_EQ(back.mnWidth, window.frameGeometry().width() * 15);
+    EXPECT_EQ(back.mnHeight, window.frameGeometry().height() * 15);
+    EXPECT_EQ(back.dckDstWidth, dest->width());
+}
+
+TEST_F(FrameWindows, MaximisedWindowKeepsTheNormalPlacementReadAtStart)
+{
+    Placement p = Placement::designed();
+    ASSERT_TRUE(p.write(file));
+    QMainWindow window;
+    bImpostazioni::LeggiIMP(&window);
+    window.showMaximized();
+    bImpostazioni::ScriviIMP(&window);
+    Placement back;
+    ASSERT_TRUE(back.read(file));
+    EXPECT_EQ(back.mnWindowState, 2);
+    EXPECT_EQ(back.mnLeft, 60);
+    EXPECT_EQ(back.mnTop, 345);
+    EXPECT_EQ(back.mnWidth, 10800);
+    EXPECT_EQ(back.mnHeight, 7530);
+}
+
+TEST_F(FrameWindows, InvalidWindowStateIsReportedAndNothingApplied)
+{
+    ASSERT_TRUE(
+        platform::TextFile::writeLines(file, {QStringLiteral("[Form frmMain]"), QStringLiteral("mnWidth.......: 3000"),
+                                              QStringLiteral("mnWindowState.: 5")}));
+    QMainWindow window;
+    window.resize(640, 480);
+    bool boxShown = false;
+    closeNextModal(&boxShown);
+    bImpostazioni::LeggiIMP(&window);
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(window.size(), QSize(640, 480));
+}
+
+TEST_F(FrameWindows, ShellWindowLoadsInTheLoadOrder)
+{
+    ASSERT_TRUE(Placement::designed().write(file));
+    PostmireContext::instance().PATH_DATABASE = QStringLiteral("/data/list.mdb");
+    frmShell shell;
+    EXPECT_EQ(shell.objectName(), QStringLiteral("frmMain"));
+    shell.Form_Load();
+    EXPECT_EQ(shell.windowTitle(), QStringLiteral("Postmire"));
+    auto* label = qobject_cast<QLabel*>(shell.centralWidget());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("/data/list.mdb"));
+}
