@@ -38,7 +38,6 @@ RunResult AddressFileJob::run()
 
 void AddressFileJob::runImpl(RunResult& result)
 {
-    m_stop.store(false, std::memory_order_relaxed);
     // No file: nothing to read and nothing changed, as with an empty file.
     if (m_addressFile.isEmpty() || !QFileInfo(m_addressFile).isFile())
         return;

@@ -27,8 +27,8 @@ public:
 
     // Runs to the end, a stop or a failure; also emits finished().
     RunResult run();
-    // Thread-safe: the run stops after the line it is applying; the next line
-    // read is not applied.
+    // Thread-safe, also before run() has begun (a job runs once): the run
+    // stops after the line it is applying; the next line read is not applied.
     void stop() { m_stop.store(true, std::memory_order_relaxed); }
 
 signals:

@@ -105,7 +105,6 @@ RunResult RecipientExportJob::run()
 
 void RecipientExportJob::runImpl(RunResult& result)
 {
-    m_stop.store(false, std::memory_order_relaxed);
     JobConnection list(m_listDatabase);
     const qint64 total =
         platform::Database::scalar(list.db(), m_scope == Scope::All ? ExportSql::CountAll : ExportSql::CountSelected)

@@ -38,7 +38,8 @@ public:
     void setProgressEvery(int rows) { m_progressEvery = rows > 0 ? rows : 1; }
 
     RunResult run();
-    // Thread-safe: the run stops before its next row.
+    // Thread-safe, also before run() has begun (a job runs once): the run
+    // stops before its next row.
     void stop() { m_stop.store(true, std::memory_order_relaxed); }
 
 signals:

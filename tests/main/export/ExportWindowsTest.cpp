@@ -205,3 +205,50 @@ TEST_F(ExportWindowsTest, PickerDoubleClickRemovesDuplicatesInTheChosenScope)
     QTest::mouseDClick(w.Opt(1), Qt::LeftButton);
     EXPECT_EQ(allIds(), QList<qint64>{newer});
 }
+
+TEST_F(ExportWindowsTest, StopWhileExportingIsReportedAsAStop)
+{
+    for (int i = 0; i < 50; ++i)
+        addEmail(1, QStringLiteral("r%1@x.it").arg(i));
+    frmExpDati w;
+    w.setListDatabase([this] { return file; });
+    w.selectOption(2); // text of all recipients
+    const QString out = scratch(QStringLiteral("stopped.txt"));
+    w.setFileChooser([&](QWidget*, const QString&, const QString&) { return out; });
+    MessageCloser closer;
+    QSignalSpy ended(&w, &frmExpDati::exportEnded);
+    w.cmdEsporta_Click();
+    EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("cmdEsporta"))->text(), bVAR::Interrompi);
+    w.cmdEsporta_Click(); // the same button is the stop
+    EXPECT_TRUE(w.ESPORTAZIONE_FERMA());
+    EXPECT_TRUE(w.CHIUSURA_CONSENTITA());
+    EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("cmdEsporta"))->text(), bVAR::EsportaDestinatari);
+    ASSERT_TRUE(ended.wait(10000));
+    const RunResult r = ended.at(0).at(0).value<RunResult>();
+    EXPECT_TRUE(r.stopped());
+    EXPECT_LT(r.processed, 50);
+    EXPECT_EQ(closer.contents, QStringList{bVAR::ElaborazioneInterrotta});
+}
+
+TEST_F(ExportWindowsTest, StopWhileDeletingIsReportedAsAStop)
+{
+    QByteArray lines;
+    for (int i = 0; i < 50; ++i) {
+        addEmail(1, QStringLiteral("r%1@x.it").arg(i));
+        lines += QStringLiteral("r%1@x.it\r\n").arg(i).toLatin1();
+    }
+    frmDelFromTxt w;
+    w.setListDatabase([this] { return file; });
+    w.findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(writeFile(lines));
+    MessageCloser closer;
+    QSignalSpy ended(&w, &AddressFileWindow::runEnded);
+    w.cmdDel_Click();
+    w.cmdStop_Click();
+    EXPECT_TRUE(w.STOP_RICHIESTO());
+    EXPECT_TRUE(w.PUO_CHIUDERE());
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_TRUE(ended.at(0).at(0).value<RunResult>().stopped());
+    EXPECT_GT(count(), 0);
+    EXPECT_EQ(closer.contents, QStringList{bVAR::ElaborazioneInterrotta});
+    EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("cmdDel"))->isEnabled());
+}
