@@ -1,8 +1,10 @@
+#include "platform/Database.h"
 #include "platform/TextFile.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -99,4 +101,33 @@ TEST_F(PostmireProgram, SecondStartEndsAtOnceAndTouchesNothing)
 
     first->terminate();
     first->waitForFinished(20000);
+}
+
+TEST_F(PostmireProgram, MissingPathFileIsMadeAgainAndTheListKept)
+{
+    auto first = start(100);
+    ASSERT_TRUE(first->waitForFinished(60000));
+    ASSERT_EQ(first->exitCode(), 0);
+    const QString pathFile = dataFolder() + QStringLiteral("pathDBase.dll");
+    ASSERT_TRUE(QFile::remove(pathFile));
+    const QString list = dataFolder() + QStringLiteral("pmr_data.mdb");
+    {
+        QSqlDatabase db = platform::Database::openExisting(list, QStringLiteral("mark"));
+        platform::Database::exec(db, QStringLiteral("INSERT INTO tb_destinatari (id_grp, email) VALUES (0, ?)"),
+                                 {QStringLiteral("kept@example.it")});
+    }
+    platform::Database::close(QStringLiteral("mark"));
+
+    auto second = start(100);
+    ASSERT_TRUE(second->waitForFinished(60000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(second->readAllStandardOutput()).contains(QStringLiteral("MAIN_WINDOW visible=1")));
+    QStringList lines;
+    ASSERT_TRUE(platform::TextFile::readLines(pathFile, &lines));
+    EXPECT_EQ(lines.value(1), QStringLiteral("XXX"));
+    {
+        QSqlDatabase db = platform::Database::openExisting(list, QStringLiteral("mark"));
+        EXPECT_EQ(platform::Database::scalar(db, QStringLiteral("SELECT count(*) FROM tb_destinatari")).toInt(), 1);
+    }
+    platform::Database::close(QStringLiteral("mark"));
 }
