@@ -75,6 +75,7 @@ MailboxRun::Result MailboxRun::run(MailTranscript& transcript, const std::atomic
         };
 
         int index = 0;
+        QSet<QString> present; // identities of the messages in the mailbox now
         for (const Pop3Item& item : items) {
             if (stop.load())
                 break;
@@ -87,6 +88,7 @@ MailboxRun::Result MailboxRun::run(MailTranscript& transcript, const std::atomic
                 it.uid = QStringLiteral("sha1:") +
                          QString::fromLatin1(QCryptographicHash::hash(raw, QCryptographicHash::Sha1).toHex());
             }
+            present.insert(it.uid);
             if (done.contains(it.uid)) {
                 // Applied in an earlier run whose deletion did not happen.
                 if (m_deleteProcessed) {
@@ -112,10 +114,16 @@ MailboxRun::Result MailboxRun::run(MailTranscript& transcript, const std::atomic
         flush();
         m_session.quit();
         open = false;
-        // The deleted messages are gone: their ledger rows are no longer needed.
-        if (!deletedUids.isEmpty()) {
+        // Messages that are gone (deleted now, or removed from the mailbox by
+        // someone else) no longer need their ledger rows.
+        QSet<QString> gone(deletedUids.cbegin(), deletedUids.cend());
+        if (!stop.load())
+            for (const QString& uid : done)
+                if (!present.contains(uid))
+                    gone.insert(uid);
+        if (!gone.isEmpty()) {
             platform::Transaction tx(m_listDb);
-            for (const QString& uid : deletedUids)
+            for (const QString& uid : gone)
                 ledger.forget(uid);
             tx.commit();
         }

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTimer>
 
 using platform::Database;
 using testsupport::TestEnvironment;
@@ -288,4 +289,24 @@ TEST_F(RealServerTest, SmtpTestOfAnUnreachablePortFails)
     EXPECT_FALSE(spy.at(0).at(0).toBool());
     a.MoveTo(id);
     EXPECT_EQ(a.TestState(), 2);
+}
+
+TEST_F(RealServerTest, StopTestEndsAWaitingTestAtOnce)
+{
+    platform::AppSettings::setValue(QStringLiteral("Mail/IoTimeoutSeconds"), 60);
+    ScriptedServer server("+OK ready\r\n", {});
+    cAccSubRem box;
+    box.setAccountConnection(acc);
+    const qint64 id = box.NewRecord();
+    box.SaveRecord(id, QStringLiteral("liste@example.com"), QStringLiteral("127.0.0.1"), server.port(),
+                   QStringLiteral("u"), QStringLiteral("pw"), 0, 0, 0, 0, false, false, 0);
+    box.MoveTo(id);
+    QSignalSpy spy(&box, &cAccSubRem::Pop3CloseConnection);
+    QTimer::singleShot(300, &box, [&box] { box.StopTest(); });
+    QElapsedTimer t;
+    t.start();
+    box.TestConnection();
+    EXPECT_LT(t.elapsed(), 10000);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_FALSE(spy.at(0).at(0).toBool());
 }

@@ -24,6 +24,12 @@ protected:
         id = mb.NewRecord();
         save();
     }
+    void TearDown() override
+    {
+        mb.setAccountConnection(QSqlDatabase());
+        mb.setListConnection(QSqlDatabase());
+        MailFixture::TearDown();
+    }
     void save(int subDel = MailboxChoices::DeleteProcessed, int subRemove = MailboxChoices::MoveToBlockList,
               qint64 removeFolder = 0, bool subGroups = true, bool subscribe = true, qint64 subscribeFolder = -3)
     {
@@ -235,4 +241,25 @@ TEST_F(SubscriptionRunTest, ProgressRunsToTheMailboxSize)
     ASSERT_GE(spy.count(), 2);
     EXPECT_EQ(spy.last().at(0).toDouble(), 3);
     EXPECT_EQ(spy.last().at(1).toDouble(), 3);
+}
+
+TEST_F(SubscriptionRunTest, WithoutUidlTheMessageItselfKeepsItFromBeingAppliedTwice)
+{
+    save(MailboxChoices::KeepProcessed);
+    box->add(QString(), mailFrom(QStringLiteral("anna@example.com"), QStringLiteral("SUBSCRIBE")));
+    EXPECT_EQ(check().subscribed, 1);
+    Database::exec(list, QStringLiteral("DELETE FROM tb_destinatari"));
+    EXPECT_EQ(check().subscribed, 0);
+    EXPECT_EQ(rows(QStringLiteral("anna@example.com"), -3), 0);
+}
+
+TEST_F(SubscriptionRunTest, LedgerForgetsMessagesThatLeftTheMailbox)
+{
+    save(MailboxChoices::KeepProcessed);
+    box->add(QStringLiteral("u1"), mailFrom(QStringLiteral("anna@example.com"), QStringLiteral("SUBSCRIBE")));
+    check();
+    EXPECT_EQ(Database::scalar(list, QStringLiteral("SELECT count(*) FROM tb_subscribe WHERE uidl = 'u1'")).toInt(), 1);
+    box->messages.clear(); // deleted with another mail program
+    check();
+    EXPECT_EQ(Database::scalar(list, QStringLiteral("SELECT count(*) FROM tb_subscribe WHERE uidl = 'u1'")).toInt(), 0);
 }
