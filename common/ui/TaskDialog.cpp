@@ -2,9 +2,9 @@
 
 #include "common/MessageCodes.h"
 #include "common/TaskDialogText.h"
+#include "common/ui/ShellFunctions.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -266,11 +266,11 @@ void TaskDialog::setDefaultLinkOpener(LinkOpener opener)
     defaultOpener() = opener ? std::move(opener) : LinkOpener(&TaskDialog::openLinkWithDesktop);
 }
 
-bool TaskDialog::openLinkWithDesktop(QWidget*, const QUrl& address)
+bool TaskDialog::openLinkWithDesktop(QWidget* owner, const QUrl& address)
 {
     if (!TaskDialogText::isOpenableLink(address))
         return false;
-    return QDesktopServices::openUrl(address);
+    return bFunctions::Navigate(owner, QString::fromUtf8(address.toEncoded()));
 }
 
 int TaskDialog::showModal()

@@ -1,5 +1,6 @@
 #include "main/frame/UpdateCheck.h"
 
+#include "common/AboutInfo.h"
 #include "platform/Http.h"
 #include "platform/ServersIni.h"
 
@@ -10,8 +11,7 @@
 
 QString UpdateCheck::versionText(qint64 major, qint64 minor)
 {
-    const QString digits = QStringLiteral("00") + QString::number(minor);
-    return QString::number(major) + QLatin1Char('.') + digits.right(2);
+    return AboutInfo::versionText(major, minor);
 }
 
 std::optional<QString> UpdateCheck::publishedVersion(const QString& answer)
