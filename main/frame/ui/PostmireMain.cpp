@@ -46,6 +46,10 @@ int Main(QApplication& app, const MainWindow& mainWindow)
         return 0;
 
     Startup::setSharedValues(ctx);
+    // Failures of the log reach the user as application errors; the run goes on.
+    bError::setFailureHandler([](const QString& routine, int line, const QString& description) {
+        bMessage::ShowApplicationError(routine, line, description);
+    });
 
     // First start: what an installation leaves in place.
     const Provisioning::Report provisioned = Provisioning::run();
