@@ -1,4 +1,5 @@
 #include "main/listwindow/MailboxRunner.h"
+#include "main/listwindow/ui/MailboxProgressPane.h"
 
 #include "mailaccounts/AccountSchema.h"
 #include "mailaccounts/MailboxChoices.h"
@@ -9,6 +10,8 @@
 #include "tests/fixtures/Pop3Server.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -196,4 +199,19 @@ TEST(MailboxRunReport, BounceTextAndPlainNumbers)
     EXPECT_EQ(r.text(texts()), QStringLiteral("OK\r\n\r\nCi sono:\r\n2 Account\r\n5 ritorni\r\n12 altri"));
     EXPECT_EQ(MailboxRunReport::number(1.5), QStringLiteral("1.5"));
     EXPECT_EQ(MailboxRunReport::number(1000000), QStringLiteral("1000000"));
+}
+
+TEST_F(MailboxRunnerTest, ProgressPaneShowsTheRunAndHidesAfter)
+{
+    MailboxRunner runner(accFile, listFile);
+    MailboxProgressPane pane;
+    pane.attach(&runner);
+    QSignalSpy started(&runner, &MailboxRunner::runStarted);
+    QSignalSpy idle(&runner, &MailboxRunner::idle);
+    ASSERT_TRUE(runner.ControllaSubscribe());
+    ASSERT_TRUE(idle.wait(60000));
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_FALSE(pane.isVisibleTo(nullptr));
+    EXPECT_EQ(pane.prgStatus->value(), 0);
+    EXPECT_EQ(pane.findChild<QPushButton*>(QStringLiteral("cmdMailboxStop")), pane.cmdMailboxStop);
 }
