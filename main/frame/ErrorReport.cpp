@@ -1,5 +1,6 @@
 #include "main/frame/ErrorReport.h"
 
+#include "common/SqlValues.h"
 #include "common/bFunctions.h"
 #include "common/clsURLutility.h"
 #include "platform/AppSettings.h"
@@ -16,14 +17,7 @@ namespace {
 QString cleaned(const QString& text)
 {
     QString value = text;
-    value.replace(QLatin1Char('\''), QStringLiteral("''"));
-    qsizetype begin = 0;
-    qsizetype end = value.size();
-    while (begin < end && value.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && value.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return value.mid(begin, end - begin);
+    return bFunctions::StrForSQL(value);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "main/frame/ConfirmedActions.h"
 #include "main/frame/ErrorReport.h"
 #include "main/frame/PostmireContext.h"
+#include "main/frame/Startup.h"
 #include "platform/Database.h"
 #include "platform/Http.h"
 
@@ -16,9 +17,6 @@
 #include <QPainter>
 
 namespace {
-
-constexpr int VersionMajor = 4;
-constexpr int VersionMinor = 8;
 
 void restoreCursor()
 {
@@ -125,7 +123,7 @@ void frmMessage::runAction(const QString& key)
 void frmMessage::sendReport(TaskDialog& dialog)
 {
     const ErrorReport::Data report =
-        ErrorReport::collect(projectName(), VersionMajor, VersionMinor, dialog.errorInfo());
+        ErrorReport::collect(projectName(), Startup::VersionMajor, Startup::VersionMinor, dialog.errorInfo());
     if (!m_http) {
         m_ownHttp = std::make_unique<platform::HttpClient>();
         m_http = m_ownHttp.get();
