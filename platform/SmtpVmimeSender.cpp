@@ -12,6 +12,7 @@
 #include <vmime/vmime.hpp>
 
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -102,6 +103,94 @@ public:
         current->clear();
         return current;
     }
+};
+
+// Gathers what VMime writes until it next reads, so the pipelined commands
+// and the message go out in few packets instead of many small ones that the
+// network stack holds back waiting for acknowledgements.
+class CoalescingSocket : public vmime::net::socket
+{
+public:
+    explicit CoalescingSocket(vmime::shared_ptr<vmime::net::socket> inner) : m_inner(std::move(inner)) {}
+    void connect(const vmime::string& address, const vmime::port_t port) override { m_inner->connect(address, port); }
+    void disconnect() override
+    {
+        try {
+            flush();
+        } catch (...) {
+            // Closing anyway.
+        }
+        m_inner->disconnect();
+    }
+    bool isConnected() const override { return m_inner->isConnected(); }
+    bool waitForRead(const int msecs) override
+    {
+        flush();
+        return m_inner->waitForRead(msecs);
+    }
+    bool waitForWrite(const int msecs) override { return m_inner->waitForWrite(msecs); }
+    void receive(vmime::string& buffer) override
+    {
+        flush();
+        m_inner->receive(buffer);
+    }
+    size_t receiveRaw(vmime::byte_t* buffer, const size_t count) override
+    {
+        flush();
+        return m_inner->receiveRaw(buffer, count);
+    }
+    void send(const vmime::string& buffer) override { append(buffer.data(), buffer.size()); }
+    void send(const char* str) override { append(str, std::strlen(str)); }
+    void sendRaw(const vmime::byte_t* buffer, const size_t count) override
+    {
+        append(reinterpret_cast<const char*>(buffer), count);
+    }
+    size_t sendRawNonBlocking(const vmime::byte_t* buffer, const size_t count) override
+    {
+        flush();
+        return m_inner->sendRawNonBlocking(buffer, count);
+    }
+    size_t getBlockSize() const override { return m_inner->getBlockSize(); }
+    unsigned int getStatus() const override { return m_inner->getStatus(); }
+    const vmime::string getPeerName() const override { return m_inner->getPeerName(); }
+    const vmime::string getPeerAddress() const override { return m_inner->getPeerAddress(); }
+    vmime::shared_ptr<vmime::net::timeoutHandler> getTimeoutHandler() override { return m_inner->getTimeoutHandler(); }
+    void setTracer(vmime::shared_ptr<vmime::net::tracer> tracer) override { m_inner->setTracer(tracer); }
+    vmime::shared_ptr<vmime::net::tracer> getTracer() override { return m_inner->getTracer(); }
+
+private:
+    void append(const char* data, size_t size)
+    {
+        m_pending.append(data, size);
+        if (m_pending.size() >= 256 * 1024)
+            flush();
+    }
+    void flush()
+    {
+        if (m_pending.empty())
+            return;
+        std::string out;
+        out.swap(m_pending);
+        m_inner->sendRaw(reinterpret_cast<const vmime::byte_t*>(out.data()), out.size());
+    }
+    vmime::shared_ptr<vmime::net::socket> m_inner;
+    std::string m_pending;
+};
+
+class CoalescingSocketFactory : public vmime::net::socketFactory
+{
+public:
+    vmime::shared_ptr<vmime::net::socket> create() override
+    {
+        return vmime::make_shared<CoalescingSocket>(m_system->create());
+    }
+    vmime::shared_ptr<vmime::net::socket> create(vmime::shared_ptr<vmime::net::timeoutHandler> th) override
+    {
+        return vmime::make_shared<CoalescingSocket>(m_system->create(th));
+    }
+
+private:
+    vmime::shared_ptr<vmime::net::socketFactory> m_system = vmime::platform::getHandler()->getSocketFactory();
 };
 
 std::vector<vmime::shared_ptr<vmime::security::cert::X509Certificate>> loadPem(const QString& file)
@@ -222,6 +311,7 @@ SmtpResult SmtpVmimeSender::connectIfNeeded(const std::atomic_bool& cancel)
         d->timeouts->cancel = &cancel;
         d->transport->setTimeoutHandlerFactory(d->timeouts);
         d->transport->setTracerFactory(d->dialogue);
+        d->transport->setSocketFactory(vmime::make_shared<CoalescingSocketFactory>());
         d->transport->connect();
         ++m_connections;
         m_idle.start();

@@ -11,10 +11,45 @@
 
 using platform::Database;
 
+struct SendEngine::Prepared
+{
+    QSqlQuery page, blocked, insert, deselect, detailFailed;
+    QSqlQuery listBegin, listCommit, listRollback, detailBegin, detailCommit, detailRollback;
+    QStringList fields; // merge fields of the page, in column order
+};
+
+// A transaction over cached BEGIN/COMMIT/ROLLBACK statements; rolls back
+// unless committed.
+class SendEngine::CachedTx
+{
+public:
+    CachedTx(const QSqlDatabase& db, QSqlQuery& begin, QSqlQuery& commit, QSqlQuery& rollback)
+        : m_db(db), m_commit(commit), m_rollback(rollback)
+    {
+        Database::execPrepared(m_db, begin);
+        m_open = true;
+    }
+    ~CachedTx()
+    {
+        if (m_open)
+            m_rollback.exec();
+    }
+    void commit()
+    {
+        Database::execPrepared(m_db, m_commit);
+        m_open = false;
+    }
+
+private:
+    const QSqlDatabase& m_db;
+    QSqlQuery& m_commit;
+    QSqlQuery& m_rollback;
+    bool m_open = false;
+};
+
 const QString SendEngine::TextInvalid = QStringLiteral("000 - Invalid Email");
 const QString SendEngine::TextBlocked = QStringLiteral("001 - Email in Block List");
 const QString SendEngine::TextCancelled = QStringLiteral("Transaction cancelled");
-const QString SendEngine::TextInterrupted = QStringLiteral("Transaction interrupted");
 const QString SendEngine::TextTimeout = QStringLiteral("Time-out waiting for the SMTP server");
 
 SendEngine::SendEngine(SmtpComponent& smtp, const Mailing& mailing, const QSqlDatabase& list, const QSqlDatabase& stats,
@@ -32,6 +67,8 @@ SendEngine::SendEngine(SmtpComponent& smtp, const Mailing& mailing, const QSqlDa
 
 SendEngine::~SendEngine()
 {
+    m_detailTx.reset();
+    m_sql.reset();
     m_detail = QSqlDatabase();
     if (!m_detailConnection.isEmpty())
         Database::close(m_detailConnection);
@@ -75,6 +112,18 @@ void SendEngine::start()
     m_detailConnection = QStringLiteral("CONN_HISTORYDETAIL-%1").arg(m_mailing.id);
     try {
         m_detail = Database::openExisting(m_mailing.detailPath, m_detailConnection);
+        m_sql = std::make_unique<Prepared>();
+        m_sql->page = Database::prepare(m_list, SendSql::SelectedPage);
+        m_sql->blocked = Database::prepare(m_list, SendSql::InBlockList);
+        m_sql->deselect = Database::prepare(m_list, SendSql::Deselect);
+        m_sql->insert = Database::prepare(m_detail, SendSql::InsertDetail);
+        m_sql->detailFailed = Database::prepare(m_detail, SendSql::DetailFailed);
+        m_sql->listBegin = Database::prepare(m_list, QStringLiteral("BEGIN IMMEDIATE"));
+        m_sql->listCommit = Database::prepare(m_list, QStringLiteral("COMMIT"));
+        m_sql->listRollback = Database::prepare(m_list, QStringLiteral("ROLLBACK"));
+        m_sql->detailBegin = Database::prepare(m_detail, QStringLiteral("BEGIN IMMEDIATE"));
+        m_sql->detailCommit = Database::prepare(m_detail, QStringLiteral("COMMIT"));
+        m_sql->detailRollback = Database::prepare(m_detail, QStringLiteral("ROLLBACK"));
     } catch (const platform::DatabaseError& e) {
         log(e.text());
         m_state = State::Finished;
@@ -112,7 +161,16 @@ void SendEngine::tick()
     m_failedInTick = 0;
     m_smtp.SetCharset(QStringLiteral("utf-8"));
     try {
-        QSqlQuery page = Database::exec(m_list, SendSql::SelectedPage, {m_lastId, m_mailing.lastId, m_mailing.perSend});
+        QSqlQuery& page = m_sql->page;
+        page.bindValue(0, m_lastId);
+        page.bindValue(1, m_mailing.lastId);
+        page.bindValue(2, m_mailing.perSend);
+        Database::execPrepared(m_list, page);
+        if (m_sql->fields.isEmpty()) {
+            const QSqlRecord rec = page.record();
+            for (int f = 1; f < rec.count(); ++f)
+                m_sql->fields << rec.fieldName(f);
+        }
         QList<Taken> taken;
         while (page.next()) {
             Taken t;
@@ -121,10 +179,8 @@ void SendEngine::tick()
             t.email = page.value(2).toString().trimmed();
             const QString nom = page.value(3).toString().trimmed();
             t.name = !rgs.isEmpty() ? rgs : !nom.isEmpty() ? nom : t.email;
-            for (int f = 1; f < 29; ++f) {
-                const QString field = page.record().fieldName(f);
-                t.values.insert(field, MergeTags::mergeValue(field, page.value(f)));
-            }
+            for (int f = 0; f < m_sql->fields.size(); ++f)
+                t.values.insert(m_sql->fields.at(f), MergeTags::mergeValue(m_sql->fields.at(f), page.value(f + 1)));
             taken << t;
         }
         page.finish();
@@ -136,9 +192,13 @@ void SendEngine::tick()
         m_readInTick = taken.size();
 
         // Detail rows of this tick, written before anything is sent.
-        QSqlQuery blocked = Database::prepare(m_list, SendSql::InBlockList);
-        platform::Transaction tx(m_detail);
-        QSqlQuery insert = Database::prepare(m_detail, SendSql::InsertDetail);
+        QSqlQuery& blocked = m_sql->blocked;
+        // The detail rows of the tick stay uncommitted until the server has
+        // answered: a crash meanwhile leaves the batch in flight unrecorded
+        // (and still selected), never recorded as sent.
+        m_detailTx =
+            std::make_unique<CachedTx>(m_detail, m_sql->detailBegin, m_sql->detailCommit, m_sql->detailRollback);
+        QSqlQuery& insert = m_sql->insert;
         for (Taken& t : taken) {
             QString refusal;
             if (!bFunctions::ConvalidaEmail(t.email)) {
@@ -156,8 +216,8 @@ void SendEngine::tick()
             insert.bindValue(0, m_mailing.id);
             insert.bindValue(1, t.id);
             insert.bindValue(2, t.email);
-            insert.bindValue(3, 1);
-            insert.bindValue(4, refusal.isEmpty() ? TextInterrupted : refusal);
+            insert.bindValue(3, refusal.isEmpty() ? 0 : 1);
+            insert.bindValue(4, refusal.isEmpty() ? QVariant() : QVariant(refusal));
             Database::execPrepared(m_detail, insert);
             t.detailId = insert.lastInsertId().toLongLong();
             if (refusal.isEmpty())
@@ -165,8 +225,8 @@ void SendEngine::tick()
             else
                 ++m_failedInTick;
         }
-        tx.commit();
     } catch (const platform::DatabaseError& e) {
+        m_detailTx.reset();
         // The list or the history cannot be read or written: nothing more can be recorded safely.
         log(e.text());
         m_stop = true;
@@ -248,14 +308,12 @@ void SendEngine::onOutcomeTimeout()
 
 void SendEngine::recordFailed(const QList<qint64>& detailIds, const QString& text)
 {
-    platform::Transaction tx(m_detail);
-    QSqlQuery q = Database::prepare(m_detail, SendSql::DetailFailed);
+    QSqlQuery& q = m_sql->detailFailed;
     for (qint64 id : detailIds) {
         q.bindValue(0, text.left(255));
         q.bindValue(1, id);
         Database::execPrepared(m_detail, q);
     }
-    tx.commit();
 }
 
 void SendEngine::settle(bool ok, const QString& outcome)
@@ -264,21 +322,14 @@ void SendEngine::settle(bool ok, const QString& outcome)
         if (ok && !m_batch.isEmpty()) {
             // Deselect first: once that is committed the recipients are never sent again.
             {
-                platform::Transaction tx(m_list);
-                QSqlQuery q = Database::prepare(m_list, SendSql::Deselect);
+                CachedTx tx(m_list, m_sql->listBegin, m_sql->listCommit, m_sql->listRollback);
+                QSqlQuery& q = m_sql->deselect;
                 for (const Taken& t : std::as_const(m_batch)) {
                     q.bindValue(0, t.id);
                     Database::execPrepared(m_list, q);
                 }
                 tx.commit();
             }
-            platform::Transaction tx(m_detail);
-            QSqlQuery q = Database::prepare(m_detail, SendSql::DetailSent);
-            for (const Taken& t : std::as_const(m_batch)) {
-                q.bindValue(0, t.detailId);
-                Database::execPrepared(m_detail, q);
-            }
-            tx.commit();
         } else if (!ok) {
             QList<qint64> ids;
             for (const Taken& t : std::as_const(m_batch))
@@ -286,7 +337,11 @@ void SendEngine::settle(bool ok, const QString& outcome)
             recordFailed(ids, outcome);
             m_failedInTick = m_readInTick;
         }
+        if (m_detailTx)
+            m_detailTx->commit();
+        m_detailTx.reset();
     } catch (const platform::DatabaseError& e) {
+        m_detailTx.reset();
         log(e.text());
         m_stop = true;
     }
@@ -326,6 +381,8 @@ void SendEngine::end()
         log(e.text());
     }
     log(QStringLiteral(" - End Transaction"));
+    m_detailTx.reset();
+    m_sql.reset();
     m_detail = QSqlDatabase();
     if (!m_detailConnection.isEmpty())
         Database::close(m_detailConnection);

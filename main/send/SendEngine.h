@@ -9,15 +9,17 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class SmtpComponent;
 
 // Sends a started mailing batch by batch, one batch per timer tick: one
 // personalised message, or one blind-copy message to up to 20/50 recipients.
-// Each recipient taken gets its detail row before the send; its outcome and
-// its deselection are committed right after the server's answer, so a crash
-// loses at most the batch in flight and a recipient recorded as sent is never
-// selected again. The wait for the answer has a time-out; Stop always works.
+// Each recipient taken gets its detail row (its number is the tracking key)
+// and its outcome and deselection are committed right after the server's
+// answer: the deselection first, so a recipient sent is never selected again,
+// then the detail rows. A crash loses at most the batch in flight, which stays
+// selected. The wait for the answer has a time-out; Stop always works.
 //
 // States: Idle -> (start) Waiting for tick -> Sending (awaiting the answer)
 // -> Waiting for tick ... -> Finished.
@@ -48,7 +50,6 @@ public:
     static const QString TextInvalid;   // "000 - Invalid Email"
     static const QString TextBlocked;   // "001 - Email in Block List"
     static const QString TextCancelled; // "Transaction cancelled"
-    static const QString TextInterrupted;
     static const QString TextTimeout;
 
     // The block-list rule on an error text ("code - description"): the
@@ -99,4 +100,9 @@ private:
     qint64 m_readInTick = 0;
     qint64 m_failedInTick = 0;
     std::function<void()> m_endHook;
+    // Statements prepared once per mailing: a tick only binds and runs them.
+    struct Prepared;
+    std::unique_ptr<Prepared> m_sql;
+    class CachedTx;
+    std::unique_ptr<CachedTx> m_detailTx; // open from a tick's detail rows to its outcome
 };

@@ -11,11 +11,12 @@ namespace SendSql {
 inline const QString CountSelected =
     QStringLiteral("SELECT count(*), max(id) FROM tb_destinatari WHERE sel = 1 AND id_grp >= 0");
 // One page of the selected recipients after a given id, up to the last id
-// selected when the mailing started.
+// selected when the mailing started. The "+" keeps SQLite on the id order
+// (a walk of the table) instead of sorting every selected row per page.
 inline const QString SelectedPage = QStringLiteral(
     "SELECT id, rgs, email, nom, piva, cog, codfis, ind, cap, loc, prov, tel, fax, cell, campo1, campo2, campo3,"
     " campo4, campo5, campo6, campo7, campo8, campo9, data1, data2, data3, ora1, ora2, ora3"
-    " FROM tb_destinatari WHERE sel = 1 AND id_grp >= 0 AND id > ? AND id <= ? ORDER BY id LIMIT ?");
+    " FROM tb_destinatari WHERE +sel = 1 AND +id_grp >= 0 AND id > ? AND id <= ? ORDER BY id LIMIT ?");
 inline const QString InBlockList =
     QStringLiteral("SELECT 1 FROM tb_destinatari WHERE email = ? AND id_grp = -2 LIMIT 1");
 inline const QString AddToBlockList = QStringLiteral("INSERT INTO tb_destinatari (id_grp, email) VALUES (-2, ?)");
@@ -38,12 +39,8 @@ inline const QString SetReadCount = QStringLiteral("UPDATE tb_invii SET email_le
 
 // --- detail database -----------------------------------------------------------
 
-// A recipient taken for a send starts as failed with "interrupted", so a
-// crash before the server's answer never leaves it looking sent.
 inline const QString InsertDetail = QStringLiteral("INSERT INTO CN03_DETAIL (CN03_IDINVIO, CN03_IDDEST, CN03_EMAIL, "
                                                    "CN03_FALLITA, CN03_ERRORE) VALUES (?, ?, ?, ?, ?)");
-inline const QString DetailSent =
-    QStringLiteral("UPDATE CN03_DETAIL SET CN03_FALLITA = 0, CN03_ERRORE = NULL WHERE CN03_ID = ?");
 inline const QString DetailFailed =
     QStringLiteral("UPDATE CN03_DETAIL SET CN03_FALLITA = 1, CN03_ERRORE = ? WHERE CN03_ID = ?");
 inline const QString DetailRead = QStringLiteral(

@@ -296,10 +296,11 @@ TEST_F(SendFixture, AKilledMailingLeavesOnlyItsBatchInFlightAndANewOneNeverRepea
         QTRY_VERIFY_WITH_TIMEOUT(engine.state() == SendEngine::State::Sending, 5000);
         // The process dies here: no outcome, no end of the mailing.
     }
+    // The batch in flight is unrecorded and still selected; nothing looks sent that was not.
     const auto rows = details(*first);
-    ASSERT_EQ(rows.size(), 4);
-    EXPECT_EQ(rows[3][1].toInt(), 1); // the batch in flight never looks sent
-    EXPECT_EQ(rows[3][2].toString(), SendEngine::TextInterrupted);
+    ASSERT_EQ(rows.size(), 3);
+    for (const auto& r : rows)
+        EXPECT_EQ(r[1].toInt(), 0);
     EXPECT_EQ(selected(), 3);
 
     fake->hang = false;
