@@ -310,3 +310,47 @@ TEST_F(RealServerTest, StopTestEndsAWaitingTestAtOnce)
     ASSERT_EQ(spy.count(), 1);
     EXPECT_FALSE(spy.at(0).at(0).toBool());
 }
+
+struct SmtpModeCase
+{
+    const char* name;
+    int tipoSsl;
+    bool startTls;
+    bool implicitTls;
+    bool passes;
+};
+
+class SmtpModeTest : public RealServerTest, public ::testing::WithParamInterface<SmtpModeCase>
+{
+};
+
+TEST_P(SmtpModeTest, SecurityChoiceAgainstTheServerItMeets)
+{
+    testsupport::SmtpSinkOptions options;
+    options.startTls = GetParam().startTls;
+    options.implicitTls = GetParam().implicitTls;
+    testsupport::SmtpSink sink(options);
+    ASSERT_TRUE(sink.isRunning()) << sink.error().toStdString();
+    if (!sink.certificateFile().isEmpty())
+        platform::AppSettings::setValue(QStringLiteral("Mail/TrustedCertificates"), sink.certificateFile());
+    platform::AppSettings::setValue(QStringLiteral("Mail/IoTimeoutSeconds"), 5);
+    cAccMitt a;
+    a.setAccountConnection(acc);
+    const qint64 id = a.NewRecord();
+    a.SaveRecord(id, QStringLiteral("Liste"), QStringLiteral("liste@example.com"), true, sink.host(), sink.port(),
+                 false, {}, {}, GetParam().tipoSsl);
+    a.MoveTo(id);
+    QSignalSpy spy(&a, &cAccMitt::SmtpCloseConnection);
+    a.TestConnection();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toBool(), GetParam().passes) << spy.at(0).at(1).toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SmtpModeTest,
+                         ::testing::Values(SmtpModeCase{"PlainServerNoSecurity", 0, false, false, true},
+                                           SmtpModeCase{"PlainServerAuto", 3, false, false, true},
+                                           SmtpModeCase{"PlainServerTlsRequired", 2, false, false, false},
+                                           SmtpModeCase{"StartTlsServerAuto", 3, true, false, true},
+                                           SmtpModeCase{"ImplicitTlsServerSsl", 1, false, true, true},
+                                           SmtpModeCase{"ImplicitTlsServerNoSecurity", 0, false, true, false}),
+                         testsupport::CaseName());
