@@ -9,6 +9,7 @@
 #include "main/frame/Startup.h"
 #include "main/frame/ui/StartupDialogs.h"
 #include "main/frame/ui/bImpostazioni.h"
+#include "main/frame/ui/frmMessage.h"
 #include "main/frame/ui/frmSplash.h"
 #include "main/language/FieldNames.h"
 #include "main/language/ui/bLANGMain.h"
@@ -46,6 +47,17 @@ int Main(QApplication& app, const MainWindow& mainWindow)
         return 0;
 
     Startup::setSharedValues(ctx);
+    // The message dialogs' host: the program's icon and the buttons' actions.
+    frmMessage* messageHost = frmMessage::install(ctx);
+    struct HostRelease
+    {
+        frmMessage* host;
+        ~HostRelease()
+        {
+            bMessage::setHost(nullptr);
+            delete host;
+        }
+    } hostRelease{messageHost};
     // Failures of the log reach the user as application errors; the run goes on.
     bError::setFailureHandler([](const QString& routine, int line, const QString& description) {
         bMessage::ShowApplicationError(routine, line, description);
@@ -99,6 +111,7 @@ int Main(QApplication& app, const MainWindow& mainWindow)
     bLANG::CaricaLingua();
     FieldNames::CaricaNomiCampi(ctx.PATH_FILEIMP + QLatin1String(FieldNames::FileName));
     QMainWindow* main = mainWindow.create();
+    messageHost->setMainWindow(main);
     QObject::connect(&splash, &frmSplash::unloaded, main, [main] { main->setEnabled(true); });
     QObject::connect(&instance, &platform::SingleInstance::raiseRequested, main, [main] { raise(main); });
     if (mainWindow.load)
