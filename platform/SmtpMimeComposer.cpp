@@ -11,10 +11,13 @@
 
 namespace {
 
+// Boundaries and message ids only need to be unique: a generator seeded once
+// from the system's source spares a system call per token.
 QByteArray randomToken(int bytes)
 {
+    thread_local QRandomGenerator gen(QRandomGenerator::system()->generate());
     QByteArray b(bytes, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(b.data()), bytes / 4);
+    gen.fillRange(reinterpret_cast<quint32*>(b.data()), bytes / 4);
     return b.toHex();
 }
 
@@ -28,15 +31,22 @@ bool isPlainAscii(const QString& s)
 
 QByteArray rfc2822Date()
 {
+    // One text per second is enough.
+    thread_local qint64 second = -1;
+    thread_local QByteArray text;
     const QDateTime now = QDateTime::currentDateTime();
+    if (now.toSecsSinceEpoch() == second)
+        return text;
+    second = now.toSecsSinceEpoch();
     const int offset = now.offsetFromUtc() / 60;
     const QLocale c = QLocale::c();
-    return c.toString(now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1() +
+    text = c.toString(now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1() +
            QStringLiteral("%1%2%3")
                .arg(offset < 0 ? u'-' : u'+')
                .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
                .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'))
                .toLatin1();
+    return text;
 }
 
 QByteArray cleanAddress(const QString& address)
