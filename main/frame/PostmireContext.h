@@ -78,4 +78,10 @@ public:
     MainViews views;
     bool RISPOSTA_APRI_MAILING = false; // Yes to the question "ApriMailing"
     // ---- end of the confirmed actions' block ----
+
+    // ---- Groups tree ----
+    // The node whose folder the main window shows (key and plain name); none
+    // until the tree has selected one. Kept by the groups pane.
+    std::optional<GroupViews::Node> NODO_SELEZIONATO;
+    // ---- end of the groups tree's block ----
 };

@@ -1,0 +1,924 @@
+#include "main/groups/ui/frmGruppi.h"
+
+#include "common/bError.h"
+#include "common/ui/bMessage.h"
+#include "main/export/ListCleaningHooks.h"
+#include "main/export/ui/frmBlockFromTxt.h"
+#include "main/export/ui/frmDelDoppi.h"
+#include "main/frame/PostmireContext.h"
+#include "main/groups/BlockList.h"
+#include "main/groups/DropRules.h"
+#include "main/groups/GroupCommands.h"
+#include "main/groups/GroupTree.h"
+#include "main/groups/ui/GroupNodeDelegate.h"
+#include "main/language/bVAR.h"
+#include "main/language/ui/WindowTextsUi.h"
+#include "main/listwindow/CommandEnabling.h"
+#include "main/listwindow/GridCommands.h"
+#include "main/listwindow/RecipientCounters.h"
+#include "main/listwindow/ui/frmMain.h"
+#include "platform/Database.h"
+#include "platform/ProcessLauncher.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace {
+
+PostmireContext& ctx()
+{
+    return PostmireContext::instance();
+}
+
+QSqlDatabase listDb()
+{
+    return PostmireContext::connection(PostmireContext::CONN_DATA);
+}
+
+constexpr int KeyRole = GroupNodeDelegate::KeyRole;
+constexpr int NameRole = GroupNodeDelegate::NameRole;
+constexpr int MarkupRole = GroupNodeDelegate::MarkupRole;
+
+// Commands that act on a folder of the tree; none of them acts on the
+// search results.
+const QStringList& groupCommands()
+{
+    static const QStringList ids = {
+        QStringLiteral("cmdPopMailingNew"),           QStringLiteral("cmdPopMailingCopia"),
+        QStringLiteral("cmdPopMailingRinomina"),      QStringLiteral("cmdPopMailingHead"),
+        QStringLiteral("cmdPopMailingDel"),           QStringLiteral("cmdPopMailingSelAllGRP"),
+        QStringLiteral("cmdPopMailingSelNotGRP"),     QStringLiteral("cmdGruppiCopiaSelezionati"),
+        QStringLiteral("cmdGruppiSpostaSelezionati"), QStringLiteral("cmdDelDoppiGroup"),
+        QStringLiteral("cmdGruppiDividiAzienda"),     QStringLiteral("cmdGruppiDividiCap"),
+        QStringLiteral("cmdGruppiDividiLoc"),         QStringLiteral("cmdGruppiDividiProv"),
+        QStringLiteral("cmdGruppiDividiCampo1"),      QStringLiteral("cmdGruppiDividiCampo2"),
+        QStringLiteral("cmdGruppiDividiCampo3"),      QStringLiteral("cmdGruppiDividiCampo4"),
+        QStringLiteral("cmdGruppiDividiCampo5")};
+    return ids;
+}
+
+// Split command id -> field.
+const QList<QPair<QString, QString>>& splitCommands()
+{
+    static const QList<QPair<QString, QString>> list = {
+        {QStringLiteral("cmdGruppiDividiAzienda"), QStringLiteral("rgs")},
+        {QStringLiteral("cmdGruppiDividiCap"), QStringLiteral("cap")},
+        {QStringLiteral("cmdGruppiDividiLoc"), QStringLiteral("loc")},
+        {QStringLiteral("cmdGruppiDividiProv"), QStringLiteral("prov")},
+        {QStringLiteral("cmdGruppiDividiCampo1"), QStringLiteral("campo1")},
+        {QStringLiteral("cmdGruppiDividiCampo2"), QStringLiteral("campo2")},
+        {QStringLiteral("cmdGruppiDividiCampo3"), QStringLiteral("campo3")},
+        {QStringLiteral("cmdGruppiDividiCampo4"), QStringLiteral("campo4")},
+        {QStringLiteral("cmdGruppiDividiCampo5"), QStringLiteral("campo5")}};
+    return list;
+}
+
+QIcon folderIcon(int image)
+{
+    QStyle* s = QApplication::style();
+    switch (image) {
+    case GroupTree::ImageRoot:
+        return s->standardIcon(QStyle::SP_DriveHDIcon);
+    case GroupTree::ImageBin:
+        return s->standardIcon(QStyle::SP_TrashIcon);
+    case GroupTree::ImageBlockList:
+        return s->standardIcon(QStyle::SP_MessageBoxCritical);
+    case GroupTree::ImageSearch:
+        return s->standardIcon(QStyle::SP_FileDialogContentsView);
+    case GroupTree::ImageSubscriptions:
+        return s->standardIcon(QStyle::SP_FileDialogNewFolder);
+    default:
+        return s->standardIcon(QStyle::SP_DirIcon);
+    }
+}
+
+} // namespace
+
+frmGruppi::frmGruppi(frmMain* main, QWidget* parent) : QMainWindow(parent), m_main(main)
+{
+    setObjectName(QStringLiteral("frmGruppi"));
+    setWindowFlags(Qt::Widget);
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(QStringLiteral("TREE"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setDragEnabled(true);
+    m_tree->setAcceptDrops(true);
+    m_tree->viewport()->setAcceptDrops(true);
+    m_tree->setDragDropMode(QAbstractItemView::DragDrop);
+    m_tree->setDefaultDropAction(Qt::CopyAction);
+    m_tree->setMouseTracking(true);
+    m_delegate = new GroupNodeDelegate(m_tree);
+    m_tree->setItemDelegate(m_delegate);
+    m_delegate->setRenameHandler([this](const QModelIndex& index, const QString& text) {
+        TREE_AfterLabelEdit(m_tree->itemFromIndex(index), text);
+    });
+    connect(m_delegate, &QAbstractItemDelegate::closeEditor, this, [this] { m_labelEditing = false; });
+    setCentralWidget(m_tree);
+    m_tree->viewport()->installEventFilter(this);
+    m_tree->installEventFilter(this);
+
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { TREE_NodeClick(item); });
+    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (QTreeWidgetItem* item = m_tree->itemAt(pos))
+            showPopup(item, m_tree->viewport()->mapToGlobal(pos));
+    });
+    connect(m_tree, &QTreeWidget::itemEntered, this, [this](QTreeWidgetItem* item) {
+        if (m_main && item)
+            if (auto* help = m_main->findChild<QLabel*>(QStringLiteral("stcHelp")))
+                help->setText(QStringLiteral("Mailing List - ") + item->data(0, NameRole).toString());
+    });
+
+    buildCommands();
+
+    statusBar()->setObjectName(QStringLiteral("stDown"));
+    m_stcSelect = new QLabel(QStringLiteral("Selezionati: 0"), this);
+    m_stcSelect->setObjectName(QStringLiteral("stcSelect"));
+    m_stcTotal = new QLabel(QStringLiteral("Totali: 0"), this);
+    m_stcTotal->setObjectName(QStringLiteral("stcTotal"));
+    statusBar()->addWidget(m_stcSelect, 1);
+    statusBar()->addWidget(m_stcTotal, 1);
+
+    ctx().views.groups = this;
+    ListCleaningHooks& hooks = ListCleaningHooks::instance();
+    hooks.currentNodeKey = [this] { return selectedKey(); };
+    hooks.openFolder = [this](const QString& key) { ClickSuTREE(key, true); };
+    hooks.refreshBlockListLabel = [this] { AggiornaLabelBlockList(); };
+    hooks.hideDuplicatePane = [this] {
+        if (m_delDoppi)
+            m_delDoppi->hide();
+    };
+
+    if (m_main) {
+        m_main->setGroupsWindow(this);
+        m_main->setGroupsLayoutIO([this] { return saveState(); }, [this](const QByteArray& b) { restoreState(b); });
+        connect(m_main, &frmMain::countsChanged, this, [this](qint64 total, qint64 selected) {
+            m_stcTotal->setText(QStringLiteral("Totali: ") + RecipientCounters::formatCount(total));
+            m_stcSelect->setText(QStringLiteral("Selezionati: ") + RecipientCounters::formatCount(selected));
+        });
+        m_main->setRootFolderName(GroupTree::RootName);
+    }
+    WindowTextsUi::apply(this);
+}
+
+frmGruppi::~frmGruppi()
+{
+    if (ctx().views.groups == this)
+        ctx().views.groups = nullptr;
+    ListCleaningHooks& hooks = ListCleaningHooks::instance();
+    hooks.currentNodeKey = nullptr;
+    hooks.openFolder = nullptr;
+    hooks.refreshBlockListLabel = nullptr;
+    hooks.hideDuplicatePane = nullptr;
+}
+
+QAction* frmGruppi::addCommand(const QString& id, const QString& caption)
+{
+    auto* a = new QAction(caption, m_dks);
+    a->setObjectName(id);
+    connect(a, &QAction::triggered, this, [this, id] { Dks_CommandClick(id); });
+    connect(a, &QAction::hovered, this, [this, a] {
+        if (!m_main)
+            return;
+        QString t = a->text();
+        t.remove(QLatin1Char('&'));
+        if (auto* help = m_main->findChild<QLabel*>(QStringLiteral("stcHelp")))
+            help->setText(t);
+    });
+    return a;
+}
+
+void frmGruppi::buildCommands()
+{
+    m_dks = new QObject(this);
+    m_dks->setObjectName(QStringLiteral("Dks"));
+    const QList<QPair<const char*, const char*>> commands = {
+        {"cmdPopMailingNew", "Nuova cartella dentro questo livello"},
+        {"cmdPopMailingCopia", "Copia cartella nello stesso livello"},
+        {"cmdPopMailingRinomina", "Rinomina cartella"},
+        {"cmdPopMailingHead", "Imposta come cartella principale"},
+        {"cmdPopMailingDel", "Elimina cartella"},
+        {"cmdPopMailingSelAllGRP", "Seleziona tutti i destinatari della cartella"},
+        {"cmdPopMailingSelNotGRP", "Deseleziona tutti i destinatari della cartella"},
+        {"cmdPopMailingSelAllDB", "Seleziona l'intero database"},
+        {"cmdPopMailingSelNotDB", "Deseleziona l'intero database"},
+        {"cmdGruppiCopiaSelezionati", "Copia qui tutti i destinatari selezionati"},
+        {"cmdGruppiSpostaSelezionati", "Sposta qui tutti i destinatari selezionati"},
+        {"cmdDelDoppiDatabase", "Elimina doppioni dal database"},
+        {"cmdDelDoppiGroup", "Elimina doppioni dal gruppo"},
+        {"cmdCestinoSvuota", "Svuota cestino"},
+        {"cmdSubscribeSetting", "Impostazioni iscrizioni"},
+        {"cmdSubscribeRefresh", "Controlla nuove iscrizioni"},
+        {"cmdBlockListImp", "Importa block list..."},
+        {"cmdBlockListExp", "Esporta block list..."},
+        {"cmdBlockListPulisci", "Pulisci il database dai contatti presenti in block list"}};
+    for (const auto& c : commands)
+        addCommand(QString::fromLatin1(c.first), QString::fromUtf8(c.second));
+    for (const auto& s : splitCommands())
+        addCommand(s.first, s.second);
+
+    m_popGruppiDividi = new QMenu(QStringLiteral("Suddividi il gruppo per il campo..."), this);
+    m_popGruppiDividi->setObjectName(QStringLiteral("popGruppiDividi"));
+    for (const auto& s : splitCommands())
+        m_popGruppiDividi->addAction(command(s.first));
+
+    auto menu = [this](const char* name, const QStringList& ids) {
+        auto* m = new QMenu(this);
+        m->setObjectName(QString::fromLatin1(name));
+        for (const QString& id : ids) {
+            if (id == QLatin1String("popGruppiDividi"))
+                m->addMenu(m_popGruppiDividi);
+            else
+                m->addAction(command(id));
+        }
+        return m;
+    };
+    m_popMailing =
+        menu("popMailing", {QStringLiteral("cmdGruppiCopiaSelezionati"), QStringLiteral("cmdGruppiSpostaSelezionati"),
+                            QStringLiteral("popGruppiDividi"), QStringLiteral("cmdPopMailingSelAllDB"),
+                            QStringLiteral("cmdPopMailingSelNotDB"), QStringLiteral("cmdDelDoppiDatabase"),
+                            QStringLiteral("cmdPopMailingNew"), QStringLiteral("cmdPopMailingSelAllGRP"),
+                            QStringLiteral("cmdPopMailingSelNotGRP"), QStringLiteral("cmdDelDoppiGroup")});
+    m_popGruppi = menu("popGruppi", {QStringLiteral("cmdGruppiCopiaSelezionati"),
+                                     QStringLiteral("cmdGruppiSpostaSelezionati"), QStringLiteral("popGruppiDividi"),
+                                     QStringLiteral("cmdPopMailingNew"), QStringLiteral("cmdPopMailingCopia"),
+                                     QStringLiteral("cmdPopMailingDel"), QStringLiteral("cmdPopMailingHead"),
+                                     QStringLiteral("cmdPopMailingRinomina"), QStringLiteral("cmdPopMailingSelAllGRP"),
+                                     QStringLiteral("cmdPopMailingSelNotGRP"), QStringLiteral("cmdDelDoppiGroup")});
+    m_popCestino = menu("popCestino", {QStringLiteral("cmdCestinoSvuota")});
+    m_popSubscribe =
+        menu("popSubscribe", {QStringLiteral("cmdSubscribeSetting"), QStringLiteral("cmdSubscribeRefresh")});
+    m_popBlockList = menu("popBlockList", {QStringLiteral("cmdBlockListImp"), QStringLiteral("cmdBlockListExp"),
+                                           QStringLiteral("cmdBlockListPulisci")});
+
+    auto* bar = new QToolBar(QStringLiteral("ToolBar1"), this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const char* id :
+         {"cmdPopMailingSelAllDB", "cmdPopMailingSelNotDB", "cmdDelDoppiDatabase", "cmdPopMailingSelAllGRP",
+          "cmdPopMailingSelNotGRP", "cmdDelDoppiGroup", "cmdPopMailingNew", "cmdPopMailingDel"})
+        bar->addAction(command(QString::fromLatin1(id)));
+    QStyle* s = style();
+    command(QStringLiteral("cmdPopMailingNew"))->setIcon(s->standardIcon(QStyle::SP_FileDialogNewFolder));
+    command(QStringLiteral("cmdPopMailingDel"))->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
+    command(QStringLiteral("cmdPopMailingSelAllDB"))->setIcon(s->standardIcon(QStyle::SP_DialogApplyButton));
+    command(QStringLiteral("cmdPopMailingSelNotDB"))->setIcon(s->standardIcon(QStyle::SP_DialogCancelButton));
+    command(QStringLiteral("cmdPopMailingSelAllGRP"))->setIcon(s->standardIcon(QStyle::SP_DialogYesButton));
+    command(QStringLiteral("cmdPopMailingSelNotGRP"))->setIcon(s->standardIcon(QStyle::SP_DialogNoButton));
+    command(QStringLiteral("cmdDelDoppiDatabase"))->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    command(QStringLiteral("cmdDelDoppiGroup"))->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
+    addToolBar(Qt::TopToolBarArea, bar);
+}
+
+QAction* frmGruppi::command(const QString& id) const
+{
+    return m_dks->findChild<QAction*>(id, Qt::FindDirectChildrenOnly);
+}
+
+QMenu* frmGruppi::popupFor(const QString& key) const
+{
+    if (key == GroupTree::RootKey)
+        return m_popMailing;
+    if (key == GroupTree::BinKey)
+        return m_popCestino;
+    if (key == GroupTree::SubscriptionsKey)
+        return m_popSubscribe;
+    if (key == GroupTree::BlockListKey)
+        return m_popBlockList;
+    if (GroupTree::groupId(key) > 0)
+        return m_popGruppi;
+    return nullptr;
+}
+
+void frmGruppi::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    Form_Activate();
+}
+
+void frmGruppi::Form_Load()
+{
+    CaricaGruppiINI();
+    TREENodeClickINIT();
+    if (!m_delDoppi) {
+        m_delDoppi = new frmDelDoppi(this);
+        m_delDoppi->setWindowFlags(Qt::Popup);
+        m_delDoppi->hide();
+    }
+    Form_Activate();
+    ControllaPulsantiMailing();
+    m_loaded = true;
+}
+
+void frmGruppi::Form_Activate()
+{
+    const QStringList captions = {bVAR::xxxRagioneSociale, bVAR::xxxCAP,    bVAR::xxxLocalita,
+                                  bVAR::xxxProvincia,      bVAR::xxxCampo1, bVAR::xxxCampo2,
+                                  bVAR::xxxCampo3,         bVAR::xxxCampo4, bVAR::xxxCampo5};
+    for (int i = 0; i < splitCommands().size(); ++i)
+        if (QAction* a = command(splitCommands().at(i).first))
+            a->setText(captions.at(i));
+}
+
+// ---------------------------------------------------------------- tree
+
+QTreeWidgetItem* frmGruppi::addNode(QTreeWidgetItem* parent, const QString& key, const QString& markup,
+                                    const QString& name, int image)
+{
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+    item->setData(0, KeyRole, key);
+    item->setIcon(0, folderIcon(image));
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+    if (DropRules::canDrag(key))
+        f |= Qt::ItemIsDragEnabled | Qt::ItemIsEditable;
+    if (GroupTree::IsFixedGroup(key, false))
+        f &= ~Qt::ItemIsDropEnabled;
+    item->setFlags(f);
+    setNodeText(item, markup, name);
+    return item;
+}
+
+void frmGruppi::setNodeText(QTreeWidgetItem* item, const QString& markup, const QString& name)
+{
+    item->setData(0, MarkupRole, markup);
+    item->setData(0, NameRole, name);
+    item->setText(0, GroupTree::plainText(markup));
+}
+
+QTreeWidgetItem* frmGruppi::node(const QString& key) const
+{
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if ((*it)->data(0, KeyRole).toString() == key)
+            return *it;
+    return nullptr;
+}
+
+QString frmGruppi::selectedKey() const
+{
+    return ctx().NODO_SELEZIONATO ? ctx().NODO_SELEZIONATO->key : QString();
+}
+
+std::optional<GroupViews::Node> frmGruppi::selectedNode() const
+{
+    return ctx().NODO_SELEZIONATO;
+}
+
+QString frmGruppi::rootFolderName() const
+{
+    return GroupTree::RootName;
+}
+
+void frmGruppi::setSelected(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    ctx().NODO_SELEZIONATO = Node{item->data(0, KeyRole).toString(), item->data(0, NameRole).toString()};
+    if (m_tree->currentItem() != item) {
+        const QSignalBlocker block(m_tree);
+        m_tree->setCurrentItem(item);
+    }
+}
+
+QHash<QString, QString> frmGruppi::parentLinks() const
+{
+    QHash<QString, QString> links;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if ((*it)->parent())
+            links.insert((*it)->data(0, KeyRole).toString(), (*it)->parent()->data(0, KeyRole).toString());
+    return links;
+}
+
+qint64 frmGruppi::folderOfSelected(bool* ok) const
+{
+    qint64 n = 0;
+    const bool found = GroupTree::folderNumber(selectedKey(), &n);
+    if (ok)
+        *ok = found;
+    return found ? n : 0;
+}
+
+void frmGruppi::CaricaGruppiINI()
+{
+    const QString before = selectedKey();
+    m_tree->clear();
+    QList<GroupTree::Node> nodes;
+    try {
+        nodes = GroupTree::build(listDb(), ctx().TOT_RICERCA);
+    } catch (const platform::DatabaseError& e) {
+        bError::Log_Write(QStringLiteral("CaricaGruppiINI"), QStringLiteral("Passo 1"), 0, e.text());
+        bMessage::ShowMessage(bVAR::Attenzione, bVAR::Attenzione, bVAR::ImpossibileTrovareDatabase,
+                              QStringLiteral("Postmire"), 1, 6);
+        nodes = {GroupTree::Node{GroupTree::RootKey, QString(), GroupTree::RootName, GroupTree::RootName,
+                                 GroupTree::ImageRoot, true, 0, 0}};
+    }
+    QHash<QString, QTreeWidgetItem*> byKey;
+    for (const GroupTree::Node& n : std::as_const(nodes)) {
+        QTreeWidgetItem* parent = n.parentKey.isEmpty() ? nullptr : byKey.value(n.parentKey);
+        QTreeWidgetItem* item = addNode(parent, n.key, n.text, n.name, n.image);
+        byKey.insert(n.key, item);
+        item->setExpanded(n.expanded);
+    }
+    if (!before.isEmpty() && !byKey.contains(before))
+        ctx().NODO_SELEZIONATO.reset();
+}
+
+void frmGruppi::TREENodeClickINIT()
+{
+    QTreeWidgetItem* root = node(GroupTree::RootKey);
+    if (!root)
+        return;
+    setSelected(root);
+    TREE_NodeClick(root);
+    root->setExpanded(true);
+}
+
+void frmGruppi::TREE_NodeClick(QTreeWidgetItem* item)
+{
+    if (m_labelEditing || !m_dragNode.isEmpty() || !item)
+        return;
+    setSelected(item);
+    ClickSuTREE(item->data(0, KeyRole).toString(), true);
+}
+
+void frmGruppi::ClickSuTREE(const QString& KeyNode, bool ForzaClick)
+{
+    if (!m_dragNode.isEmpty() && !ForzaClick)
+        return;
+    // The folder shown and the node the commands act on are always the same.
+    QTreeWidgetItem* item = node(KeyNode);
+    if (item)
+        setSelected(item);
+    if (m_main)
+        m_main->OpenFolder(KeyNode, item ? item->data(0, NameRole).toString() : KeyNode);
+    ControllaPulsantiMailing();
+}
+
+void frmGruppi::ControllaPulsantiMailing()
+{
+    const QString key = selectedKey();
+    const CommandEnabling::States states = CommandEnabling::groupsPane(key.isEmpty() ? GroupTree::RootKey : key);
+    for (auto it = states.begin(); it != states.end(); ++it)
+        if (QAction* a = command(it.key()))
+            a->setEnabled(it.value());
+    if (key == GroupTree::SearchKey) {
+        for (const QString& id : groupCommands())
+            if (QAction* a = command(id))
+                a->setEnabled(false);
+    }
+}
+
+// ---------------------------------------------------------------- labels
+
+void frmGruppi::fixedLabel(const QString& key, const QString& colour, const QString& name, qint64 count)
+{
+    QTreeWidgetItem* item = node(key);
+    if (!item)
+        return;
+    setNodeText(item, GroupTree::fixedFolderText(colour, name, count), name);
+    item->setExpanded(false);
+}
+
+void frmGruppi::AggiornaLabelCestino()
+{
+    try {
+        fixedLabel(GroupTree::BinKey, GroupTree::BinColour, bVAR::GrpCestino,
+                   RecipientCounters::TotalCestino(listDb()));
+    } catch (const platform::DatabaseError& e) {
+        failed(QStringLiteral("AggiornaLabelCestino()"), e.text());
+    }
+}
+
+void frmGruppi::AggiornaLabelIscrizioni()
+{
+    try {
+        fixedLabel(GroupTree::SubscriptionsKey, GroupTree::SubscriptionsColour, bVAR::GrpSubscribe,
+                   RecipientCounters::TotalSubscribe(listDb()));
+    } catch (const platform::DatabaseError& e) {
+        failed(QStringLiteral("AggiornaLabelIscrizioni()"), e.text());
+    }
+}
+
+void frmGruppi::AggiornaLabelBlockList()
+{
+    try {
+        fixedLabel(GroupTree::BlockListKey, GroupTree::BlockListColour, bVAR::GrpBlockList,
+                   RecipientCounters::TotalBlockList(listDb()));
+    } catch (const platform::DatabaseError& e) {
+        failed(QStringLiteral("AggiornaLabelBlockList()"), e.text());
+    }
+}
+
+void frmGruppi::AggiornaLabelRicerche()
+{
+    fixedLabel(GroupTree::SearchKey, GroupTree::SearchColour, bVAR::GrpRicerche, ctx().TOT_RICERCA);
+}
+
+void frmGruppi::UpdateDestInGruppi()
+{
+    QHash<qint64, RecipientCounters::Counts> counts;
+    try {
+        counts = RecipientCounters::allFolderCounts(listDb());
+    } catch (const platform::DatabaseError& e) {
+        failed(QStringLiteral("UpdateDestInGruppi()"), e.text());
+        return;
+    }
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        const qint64 id = GroupTree::groupId((*it)->data(0, KeyRole).toString());
+        if (id <= 0)
+            continue;
+        const RecipientCounters::Counts c = counts.value(id);
+        const QString name = (*it)->data(0, NameRole).toString();
+        setNodeText(*it, GroupTree::TextBlock(name, c.selected, c.total), name);
+    }
+}
+
+void frmGruppi::failed(const QString& routine, const QString& text)
+{
+    QApplication::restoreOverrideCursor();
+    bMessage::ShowError(QStringLiteral("frmGruppi"), routine, 0, 0, text);
+}
+
+void frmGruppi::outcome()
+{
+    bMessage::ShowMessage(bVAR::Esito, bVAR::Esito, bVAR::ElaborazioneEseguita, QStringLiteral("Postmire"), 3, 6);
+}
+
+// ---------------------------------------------------------------- commands
+
+qint64 frmGruppi::CreaGruppo(const QString& xNomeGruppo, qint64 xIdPadre)
+{
+    try {
+        const qint64 id = GroupCommands::createGroup(listDb(), xNomeGruppo, xIdPadre);
+        if (id <= 0)
+            return 0;
+        const QString name = GroupCommands::cleanName(xNomeGruppo);
+        QTreeWidgetItem* parent = node(GroupTree::groupKey(xIdPadre));
+        if (parent) {
+            QTreeWidgetItem* item =
+                addNode(parent, GroupTree::groupKey(id), GroupTree::TextBlock(name, 0, 0), name, GroupTree::ImageGroup);
+            item->setExpanded(true);
+            parent->setExpanded(true);
+        }
+        return id;
+    } catch (const platform::DatabaseError& e) {
+        failed(QStringLiteral("CreaGruppo()"), e.text());
+        return 0;
+    }
+}
+
+void frmGruppi::DividiGruppo(const QString& field)
+{
+    bool ok = false;
+    const qint64 folder = folderOfSelected(&ok);
+    QTreeWidgetItem* parent = node(selectedKey());
+    if (!ok || folder < 0 || !parent)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const QList<GroupCommands::Group> made = GroupCommands::split(listDb(), folder, field);
+        for (const GroupCommands::Group& g : made)
+            addNode(parent, GroupTree::groupKey(g.id), GroupTree::TextBlock(g.name, g.selected, g.total), g.name,
+                    GroupTree::ImageGroup);
+        parent->setExpanded(true);
+        if (m_main)
+            m_main->requeryGrid();
+        UpdateDestInGruppi();
+    } catch (const platform::DatabaseError& e) {
+        failed(QStringLiteral("DividiGruppo()"), e.text());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void frmGruppi::CancellaGruppo()
+{
+    const QString key = selectedKey();
+    if (key.isEmpty() || GroupTree::IsFixedGroup(key, true) || GroupTree::groupId(key) <= 0)
+        return;
+    QString title = command(QStringLiteral("cmdPopMailingDel"))->text();
+    title.remove(QLatin1Char('&'));
+    bMessage::ShowMessageYesNo(QStringLiteral("CancellaGruppo"), title, bVAR::Attenzione,
+                               bVAR::msgSicuroCancellareGruppo, QStringLiteral("Postmire"), 1, 6);
+}
+
+void frmGruppi::groupsDeleted(const QList<qint64>& groupIds, const QString& parentKey)
+{
+    for (qint64 id : groupIds) {
+        QTreeWidgetItem* item = node(GroupTree::groupKey(id));
+        if (!item)
+            continue;
+        // Children listed too may already be gone with their parent.
+        delete item;
+    }
+    QTreeWidgetItem* parent = node(parentKey);
+    if (!parent)
+        parent = node(GroupTree::RootKey);
+    if (parent)
+        setSelected(parent);
+    ClickSuTREE(parent ? parent->data(0, KeyRole).toString() : GroupTree::RootKey, false);
+    UpdateDestInGruppi();
+}
+
+void frmGruppi::Dks_CommandClick(const QString& id)
+{
+    const QString key = selectedKey();
+    const bool onSearch = key == GroupTree::SearchKey;
+    // With the search results selected no group command has a folder to act on.
+    if (onSearch && groupCommands().contains(id))
+        return ControllaPulsantiMailing();
+    bool hasFolder = false;
+    const qint64 folder = folderOfSelected(&hasFolder);
+    const QSqlDatabase db = listDb();
+    QTreeWidgetItem* current = node(key);
+    try {
+        if (id == QLatin1String("cmdPopMailingNew")) {
+            if (hasFolder && folder >= 0)
+                CreaGruppo(GroupCommands::NewGroupName, folder);
+        } else if (id == QLatin1String("cmdPopMailingCopia")) {
+            if (current && folder > 0) {
+                const GroupCommands::Group copy = GroupCommands::copyGroup(db, folder);
+                QTreeWidgetItem* parent = node(GroupTree::groupKey(copy.parent));
+                if (copy.id > 0 && parent)
+                    addNode(parent, GroupTree::groupKey(copy.id),
+                            GroupTree::TextBlock(copy.name, copy.selected, copy.total), copy.name,
+                            GroupTree::ImageGroup);
+            }
+        } else if (id == QLatin1String("cmdPopMailingRinomina")) {
+            if (current && DropRules::canDrag(key)) {
+                m_labelEditing = true;
+                m_tree->editItem(current);
+            }
+        } else if (id == QLatin1String("cmdPopMailingHead")) {
+            if (current && folder > 0)
+                dropGroup(key, GroupTree::RootKey);
+        } else if (id == QLatin1String("cmdPopMailingDel")) {
+            CancellaGruppo();
+        } else if (id == QLatin1String("cmdPopMailingSelAllGRP") || id == QLatin1String("cmdPopMailingSelNotGRP")) {
+            if (hasFolder) {
+                GridCommands::setSelection(db, folder, id == QLatin1String("cmdPopMailingSelAllGRP"));
+                if (m_main)
+                    m_main->requeryGrid();
+                UpdateDestInGruppi();
+            }
+        } else if (id == QLatin1String("cmdPopMailingSelAllDB") || id == QLatin1String("cmdPopMailingSelNotDB")) {
+            GroupCommands::setAllSelection(db, id == QLatin1String("cmdPopMailingSelAllDB"));
+            if (m_main)
+                m_main->requeryGrid();
+            UpdateDestInGruppi();
+        } else if (id == QLatin1String("cmdGruppiCopiaSelezionati") ||
+                   id == QLatin1String("cmdGruppiSpostaSelezionati")) {
+            if (hasFolder && folder >= 0) {
+                if (id == QLatin1String("cmdGruppiCopiaSelezionati"))
+                    GroupCommands::copySelected(db, folder);
+                else
+                    GroupCommands::moveSelected(db, folder);
+                if (m_main)
+                    m_main->requeryGrid();
+                UpdateDestInGruppi();
+                outcome();
+            }
+        } else if (id == QLatin1String("cmdCestinoSvuota")) {
+            QString title = command(id)->text();
+            title.remove(QLatin1Char('&'));
+            bMessage::ShowMessageYesNo(QStringLiteral("GRUPPI_SvuotaCestino"), title, bVAR::Attenzione,
+                                       bVAR::msgSicuroSvuotaCestino, QStringLiteral("Postmire"), 1, 6);
+        } else if (id == QLatin1String("cmdSubscribeSetting")) {
+            platform::ProcessLauncher launcher;
+            QString error;
+            if (!launcher.startDetached(platform::ProcessLauncher::programPath(QStringLiteral("ledgeron")),
+                                        {QStringLiteral("1")}, &error))
+                bMessage::ShowMessage(bVAR::Attenzione, bVAR::Attenzione, error, QStringLiteral("Postmire"), 1, 6);
+        } else if (id == QLatin1String("cmdSubscribeRefresh")) {
+            if (m_main)
+                m_main->Dks_CommandClick(QStringLiteral("cmdCheckAutomation"));
+        } else if (id == QLatin1String("cmdBlockListImp")) {
+            frmBlockFromTxt w(this);
+            w.exec();
+            AggiornaLabelBlockList();
+        } else if (id == QLatin1String("cmdBlockListExp")) {
+            exportBlockList();
+        } else if (id == QLatin1String("cmdBlockListPulisci")) {
+            cleanBlockList();
+        } else if (id == QLatin1String("cmdDelDoppiDatabase") || id == QLatin1String("cmdDelDoppiGroup")) {
+            if (m_delDoppi) {
+                m_delDoppi->setTIPO_DEL_DOPPI(id == QLatin1String("cmdDelDoppiDatabase") ? 0 : 1);
+                m_delDoppi->move(QCursor::pos());
+                m_delDoppi->show();
+            }
+        } else {
+            for (const auto& s : splitCommands())
+                if (s.first == id)
+                    DividiGruppo(s.second);
+        }
+    } catch (const platform::DatabaseError& e) {
+        failed(QStringLiteral("Dks_CommandClick()"), e.text());
+        return;
+    }
+    ControllaPulsantiMailing();
+}
+
+void frmGruppi::exportBlockList()
+{
+    const QString path = m_chooseSaveFile
+                             ? m_chooseSaveFile()
+                             : QFileDialog::getSaveFileName(this, QStringLiteral("Export Block List to Text File"),
+                                                            QString(), QStringLiteral("Text File (*.csv)"));
+    if (path.isEmpty())
+        return; // cancelled: nothing was exported, so nothing is reported
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BlockList::ExportResult r = BlockList::exportCsv(listDb(), path);
+    QApplication::restoreOverrideCursor();
+    if (!r.ok) {
+        bMessage::ShowMessage(bVAR::Attenzione, bVAR::Attenzione, r.error, QStringLiteral("Postmire"), 1, 6);
+        return;
+    }
+    outcome();
+}
+
+void frmGruppi::cleanBlockList()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        BlockList::clean(listDb());
+    } catch (const platform::DatabaseError& e) {
+        failed(QStringLiteral("Dks_CommandClick()"), e.text());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    if (m_main)
+        m_main->requeryGrid();
+    AggiornaLabelCestino();
+    UpdateDestInGruppi();
+    outcome();
+}
+
+// ---------------------------------------------------------------- editing and drops
+
+void frmGruppi::TREE_AfterLabelEdit(QTreeWidgetItem* item, const QString& text)
+{
+    m_labelEditing = false;
+    if (!item)
+        return;
+    const QString key = item->data(0, KeyRole).toString();
+    const qint64 id = GroupTree::groupId(key);
+    if (GroupTree::IsFixedGroup(key, true) || id <= 0)
+        return;
+    try {
+        QString stored;
+        if (!GroupCommands::renameGroup(listDb(), id, text, &stored))
+            return; // an empty name is refused: the node keeps its name
+        const RecipientCounters::Counts c = RecipientCounters::folderCounts(listDb(), id);
+        setNodeText(item, GroupTree::TextBlock(stored, c.selected, c.total), stored);
+    } catch (const platform::DatabaseError& e) {
+        failed(QStringLiteral("TREE_AfterLabelEdit()"), e.text());
+        return;
+    }
+    m_dragNode.clear();
+    if (selectedKey() == key)
+        ClickSuTREE(key, true);
+}
+
+bool frmGruppi::dropGroup(const QString& dragKey, const QString& dropKey)
+{
+    const DropRules::GroupDrop rule = DropRules::groupDrop(dragKey, dropKey, parentLinks());
+    if (rule == DropRules::GroupDrop::Refused)
+        return false;
+    if (rule == DropRules::GroupDrop::Descendant) {
+        m_dragNode.clear();
+        ClickSuTREE(dropKey, true);
+        return false;
+    }
+    try {
+        const GroupCommands::MoveRefusal refusal =
+            GroupCommands::moveGroup(listDb(), GroupTree::groupId(dragKey), GroupTree::groupId(dropKey));
+        if (refusal != GroupCommands::MoveRefusal::None)
+            return false;
+    } catch (const platform::DatabaseError& e) {
+        failed(QStringLiteral("TREE_DragDrop()"), e.text());
+        return false;
+    }
+    // The tree follows the database only once the move is stored.
+    QTreeWidgetItem* dragged = node(dragKey);
+    QTreeWidgetItem* target = node(dropKey);
+    if (dragged && target) {
+        QTreeWidgetItem* from = dragged->parent();
+        const bool wasExpanded = dragged->isExpanded();
+        if (from)
+            from->removeChild(dragged);
+        else
+            m_tree->takeTopLevelItem(m_tree->indexOfTopLevelItem(dragged));
+        target->addChild(dragged);
+        dragged->setExpanded(wasExpanded);
+        target->setExpanded(true);
+    }
+    m_dragNode.clear();
+    ClickSuTREE(dropKey, true);
+    return true;
+}
+
+bool frmGruppi::TREE_DragDrop(QObject* source, const QPoint& pos)
+{
+    QTreeWidgetItem* target = m_tree->itemAt(pos);
+    if (!target)
+        return false;
+    const QString dropKey = target->data(0, KeyRole).toString();
+    if (source == m_tree) {
+        const QString dragKey = m_dragNode;
+        return !dragKey.isEmpty() && dropGroup(dragKey, dropKey);
+    }
+    if (!source || source->objectName() != QLatin1String("Grd") || !m_main)
+        return false;
+    const qint64 recipient = m_main->IdDragUser();
+    try {
+        if (recipient <= 0 || !GroupCommands::moveRecipient(listDb(), recipient, dropKey))
+            return false;
+    } catch (const platform::DatabaseError& e) {
+        failed(QStringLiteral("TREE_DragDrop()"), e.text());
+        return false;
+    }
+    setSelected(target);
+    ClickSuTREE(dropKey, true);
+    AggiornaLabelBlockList();
+    AggiornaLabelCestino();
+    AggiornaLabelIscrizioni();
+    AggiornaLabelRicerche();
+    UpdateDestInGruppi();
+    return true;
+}
+
+void frmGruppi::showPopup(QTreeWidgetItem* item, const QPoint& globalPos)
+{
+    const QString key = item->data(0, KeyRole).toString();
+    setSelected(item);
+    ControllaPulsantiMailing();
+    if (QMenu* menu = popupFor(key))
+        menu->popup(globalPos);
+}
+
+bool frmGruppi::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tree->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            QObject* source = e->source();
+            if (source == m_tree && m_dragNode.isEmpty() && m_tree->currentItem())
+                m_dragNode = m_tree->currentItem()->data(0, KeyRole).toString();
+            QTreeWidgetItem* over = m_tree->itemAt(e->position().toPoint());
+            if (over && m_main)
+                if (auto* help = m_main->findChild<QLabel*>(QStringLiteral("stcHelp")))
+                    help->setText(QStringLiteral("Mailing List - ") + over->data(0, NameRole).toString());
+            if (source == m_tree || (source && source->objectName() == QLatin1String("Grd"))) {
+                e->setDropAction(Qt::CopyAction);
+                e->accept();
+            } else {
+                e->ignore();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            TREE_DragDrop(e->source(), e->position().toPoint());
+            m_dragNode.clear();
+            // Never a move for the view: the tree places nodes itself.
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+            return true;
+        }
+        case QEvent::DragLeave:
+            return false;
+        case QEvent::MouseButtonPress:
+            m_dragNode.clear();
+            return false;
+        default:
+            return false;
+        }
+    }
+    if (watched == m_tree && event->type() == QEvent::KeyRelease) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        QTreeWidgetItem* current = m_tree->currentItem();
+        if (current && current->data(0, KeyRole).toString() != selectedKey() && !m_labelEditing)
+            TREE_NodeClick(current);
+        if ((k->key() == Qt::Key_Space || k->key() == Qt::Key_F2) && current &&
+            DropRules::canDrag(current->data(0, KeyRole).toString()) && !m_labelEditing) {
+            m_labelEditing = true;
+            m_tree->editItem(current);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
