@@ -7,7 +7,9 @@
 #include "mailaccounts/Pop3Session.h"
 #include "platform/Database.h"
 
+#include <QCoreApplication>
 #include <QSqlRecord>
+#include <QThread>
 
 using platform::Database;
 
@@ -164,7 +166,12 @@ bool cAccBounce::RunCheck()
             run.setAccountId(m_id);
             run.setDeleteProcessed(m_whenFinishDelete);
             run.setBatchSize(m_batchSize);
-            run.setProgress([this](double c, double t) { emit PrgMessage(c, t); });
+            run.setProgress([this](double c, double t) {
+                emit PrgMessage(c, t);
+                // On a window's thread the window stays responsive and Stop can be pressed.
+                if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+                    QCoreApplication::processEvents();
+            });
             result = run.run(transcript, m_stopCheck);
             removals = policy.removals();
             messages = policy.messages();

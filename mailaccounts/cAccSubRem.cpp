@@ -7,7 +7,9 @@
 #include "mailaccounts/SubRemPolicy.h"
 #include "platform/Database.h"
 
+#include <QCoreApplication>
 #include <QSqlRecord>
+#include <QThread>
 
 using platform::Database;
 
@@ -123,7 +125,12 @@ bool cAccSubRem::RunCheck()
         run.setAccountId(m_id);
         run.setDeleteProcessed(MailboxChoices::subDel(m_subDel) == MailboxChoices::DeleteProcessed);
         run.setBatchSize(m_batchSize);
-        run.setProgress([this](double c, double t) { emit PrgMessage(c, t); });
+        run.setProgress([this](double c, double t) {
+            emit PrgMessage(c, t);
+            // On a window's thread the window stays responsive and Stop can be pressed.
+            if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+                QCoreApplication::processEvents();
+        });
         result = run.run(transcript, m_stopCheck);
     }
     m_lastOutcome = result.outcome;
