@@ -1,8 +1,12 @@
 // Figures of the list window over a list of 1,000,000 recipients (one folder
 // of N rows and the same rows spread over 2,000 groups). Prints one
 // "name value unit" line per figure. Usage: bench_list [--rows N]
+#include "main/frame/ConfirmedActions.h"
 #include "main/frame/ListDatabaseSchema.h"
 #include "main/frame/PostmireContext.h"
+#include "main/groups/BlockList.h"
+#include "main/groups/GroupCommands.h"
+#include "main/groups/GroupTree.h"
 #include "main/listwindow/GridCommands.h"
 #include "main/listwindow/RecipientCounters.h"
 #include "main/listwindow/RecipientGridModel.h"
@@ -157,7 +161,6 @@ void listWindowFigures(BenchContext& b)
 
     b.report("counters_ms", timed([&] {
                  RecipientCounters::statusTotals(b.db);
-                 RecipientCounters::allFolderCounts(b.db);
                  RecipientCounters::TotalCestino(b.db);
                  RecipientCounters::TotalBlockList(b.db);
                  RecipientCounters::TotalSubscribe(b.db);
@@ -209,9 +212,64 @@ void listWindowFigures(BenchContext& b)
     delete w;
 }
 
+// The groups tree and the group commands: the tree's load over the 2,000
+// groups, a split of the root folder by a field of 1,000 values, the deletion
+// of a branch of 500 of those groups and the block-list cleaning against
+// 100,000 blocked addresses.
+void groupsFigures(BenchContext& b)
+{
+    sqlite3* h = platform::Database::handle(b.db);
+    b.report("tree_load_ms", timed([&] { GroupTree::build(b.db, 0); }), "ms");
+
+    // Every root row gets one of 1,000 values to split by.
+    check(sqlite3_exec(h, "UPDATE tb_destinatari SET campo1 = 'Valore ' || (id % 1000) WHERE id_grp = 0", nullptr,
+                       nullptr, nullptr),
+          h);
+    const qint64 rootRows = RecipientCounters::folderCounts(b.db, 0).total;
+    QList<GroupCommands::Group> made;
+    b.report("split_ms", timed([&] { made = GroupCommands::split(b.db, 0, QStringLiteral("campo1")); }), "ms");
+    std::fprintf(stderr, "split of %lld rows made %lld groups\n", static_cast<long long>(rootRows),
+                 static_cast<long long>(made.size()));
+
+    // A branch: one group holding 500 of the split groups.
+    const qint64 branch = GroupCommands::createGroup(b.db, QStringLiteral("Branch"), 0);
+    {
+        platform::Transaction t(b.db);
+        for (int i = 0; i < made.size() && i < 500; ++i)
+            GroupCommands::moveGroup(b.db, made.at(i).id, branch);
+        t.commit();
+    }
+    const qint64 branchRows =
+        platform::Database::scalar(b.db,
+                                   QStringLiteral("SELECT count(*) FROM tb_destinatari WHERE id_grp IN"
+                                                  " (SELECT id FROM tb_gruppi WHERE id_up = ?)"),
+                                   {branch})
+            .toLongLong();
+    b.report("delete_branch_ms", timed([&] { ConfirmedActions::EliminaNodiRecorsivi(b.db, branch); }), "ms");
+    std::fprintf(stderr, "branch of %lld recipients deleted\n", static_cast<long long>(branchRows));
+
+    // 100,000 blocked addresses, a tenth of the grouped rows' addresses among them.
+    check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
+    sqlite3_stmt* s = nullptr;
+    check(sqlite3_prepare_v2(h, "INSERT INTO tb_destinatari (id_grp, sel, email) VALUES (-2, 0, ?)", -1, &s, nullptr),
+          h);
+    const qint64 blocked = qMin<qint64>(100000, qMax<qint64>(1, b.rows / 10));
+    for (qint64 i = 0; i < blocked; ++i) {
+        const QByteArray email = QStringLiteral("R%1@Example.com").arg(i * 10).toUtf8();
+        sqlite3_bind_text(s, 1, email.constData(), static_cast<int>(email.size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(s), h);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
+    qint64 moved = 0;
+    b.report("blocklist_clean_ms", timed([&] { moved = BlockList::clean(b.db); }), "ms");
+    std::fprintf(stderr, "block-list cleaning moved %lld rows\n", static_cast<long long>(moved));
+}
+
 // Further groups of figures (groups tree, split, deletion, block-list
 // cleaning) join here as functions of their own.
-const std::function<void(BenchContext&)> figureGroups[] = {listWindowFigures};
+const std::function<void(BenchContext&)> figureGroups[] = {listWindowFigures, groupsFigures};
 
 } // namespace
 

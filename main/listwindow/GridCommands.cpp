@@ -1,5 +1,6 @@
 #include "main/listwindow/GridCommands.h"
 
+#include "main/listwindow/BulkWork.h"
 #include "main/listwindow/FolderKey.h"
 #include "main/listwindow/ListWindowSql.h"
 #include "platform/Database.h"
@@ -18,6 +19,7 @@ qint64 affected(QSqlQuery& q)
 
 qint64 runCounted(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
+    BulkWork bulk(db);
     Transaction t(db);
     QSqlQuery q = Database::exec(db, sql, values);
     const qint64 n = affected(q);

@@ -70,7 +70,11 @@ QString RecipientGridModel::orderBy() const
     const QString dir = m_ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     if (m_sortKey == QLatin1String("id"))
         return QStringLiteral("id") + dir;
-    return m_sortKey + dir + QStringLiteral(", id") + dir;
+    // A filter that leaves few rows is applied first (on the index that holds
+    // its column) and only its rows are sorted; walking the sort index would
+    // read every row of the folder to test it.
+    const bool filterFirst = !m_filter.isEmpty() && m_rows <= FilterFirstRows;
+    return (filterFirst ? QStringLiteral("+") : QString()) + m_sortKey + dir + QStringLiteral(", id") + dir;
 }
 
 void RecipientGridModel::clear()

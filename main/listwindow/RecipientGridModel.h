@@ -21,6 +21,7 @@ class RecipientGridModel : public QAbstractTableModel
 public:
     static constexpr int PageSize = 256;
     static constexpr int MaxCachedPages = 48;
+    static constexpr qint64 FilterFirstRows = 20000;
 
     explicit RecipientGridModel(QObject* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "main/listwindow/SearchCommands.h"
 
+#include "main/listwindow/BulkWork.h"
 #include "main/listwindow/ListWindowSql.h"
 #include "platform/Database.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 qint64 run(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
+    BulkWork bulk(db);
     platform::Transaction t(db);
     QSqlQuery q = Database::exec(db, sql, values);
     const qint64 n = q.numRowsAffected();

@@ -6,6 +6,7 @@
 #include "main/frame/PostmireContext.h"
 #include "main/frame/ui/bImpostazioni.h"
 #include "main/language/FieldNames.h"
+#include "main/language/WindowTexts.h"
 #include "main/language/bVAR.h"
 #include "main/language/ui/WindowTextsUi.h"
 #include "main/language/ui/bLANGMain.h"
@@ -124,6 +125,11 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     buildCentre();
     ctx().views.list = this;
     WindowTextsUi::apply(this);
+    // The status pane's text lives outside the host that names it.
+    for (const WindowTexts::Entry& e : WindowTexts::textsOf(objectName())) {
+        if (e.target.id == QLatin1String("stcHelp"))
+            m_stcHelp->setText(e.text);
+    }
 }
 
 frmMain::~frmMain()
@@ -161,7 +167,9 @@ QAction* frmMain::command(const QString& host, const QString& id) const
 
 void frmMain::buildCommands()
 {
-    m_dks = new QObject(this);
+    // The menu bar is the host "Dks": it holds the window's commands and its
+    // menus, so a command id is looked up there before the grid's.
+    m_dks = menuBar();
     m_dks->setObjectName(QStringLiteral("Dks"));
     struct Cmd
     {
@@ -241,7 +249,7 @@ void frmMain::buildCommands()
                          Cmd{"cmdMailingBlockFromTxt", "Block list da file di testo"}})
         addCommand(m_dks, QString::fromLatin1(c.id), QString::fromUtf8(c.caption));
     for (const char* id : {"mnuMailing", "Popup1"}) {
-        auto* m = new QMenu(this);
+        auto* m = new QMenu(menuBar());
         m->setObjectName(QString::fromLatin1(id));
     }
     findChild<QMenu*>(QStringLiteral("mnuMailing"))->setTitle(QStringLiteral("&Mailing"));

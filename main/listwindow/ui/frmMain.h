@@ -26,11 +26,11 @@ class RecipientGridModel;
 // the recipient grid with its filter bar and the search panel.
 //
 // Controls carry their given names as objectName. Commands are QActions named
-// by their command id and owned by their host: the QObject "Dks" (menus,
-// toolbar, status bar of the window), the grid host "DksGrid" and the search
-// host "DksRicerca" (both QMainWindows inside the window), so the same id may
-// live in two hosts. Menus are QMenus named "mnuFile" and so on; the dock
-// panes are "dckGruppi" and "dckDest".
+// by their command id and owned by their host: the menu bar "Dks" (the
+// window's menus, toolbar and status commands), the grid host "DksGrid" and
+// the search host "DksRicerca" (both QMainWindows inside the window), so the
+// same id may live in two hosts. Menus are QMenus named "mnuFile" and so on;
+// the dock panes are "dckGruppi" and "dckDest".
 class frmMain : public QMainWindow, public ListViews
 {
     Q_OBJECT

@@ -2,15 +2,18 @@
 
 #include "main/frame/Placement.h"
 #include "main/frame/PostmireContext.h"
+#include "main/language/WindowTexts.h"
 #include "main/listwindow/RecipientGridModel.h"
 #include "main/listwindow/ui/frmMain.h"
 #include "platform/Paths.h"
 
 #include <QAction>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolBar>
@@ -147,6 +150,34 @@ TEST_F(frmMainTest, LayoutsAreSavedAtShutDownAndRestoredAtStart)
     auto again = load();
     EXPECT_FALSE(again->findChild<QToolBar*>(QStringLiteral("Toolbar"))->isVisible());
     EXPECT_FALSE(again->command(QStringLiteral("Dks"), QStringLiteral("cmdViewToolbar"))->isChecked());
+}
+
+TEST_F(frmMainTest, LanguageTextsReachTheirCommandsPanesAndHeaders)
+{
+    WindowTexts::clear();
+    const QString w = QStringLiteral("frmMain.");
+    WindowTexts::assign(w + QStringLiteral("Dks.Commands.GetToolButton(\"cmdInvia\").Caption"), QStringLiteral("Send"));
+    WindowTexts::assign(w + QStringLiteral("Dks.Commands.GetToolButton(\"cmdPopMailingUserDel\").Caption"),
+                        QStringLiteral("Delete recipient (menu)"));
+    WindowTexts::assign(w + QStringLiteral("DksGrid.Commands.GetToolButton(\"cmdPopMailingUserDel\").Caption"),
+                        QStringLiteral("Delete recipient"));
+    WindowTexts::assign(w + QStringLiteral("Dks.Commands.GetPopupMenu(\"mnuFile\").Caption"), QStringLiteral("&File!"));
+    WindowTexts::assign(w + QStringLiteral("Dks.Commands.GetStatic(\"stcHelp\").Text"), QStringLiteral("Ready..."));
+    WindowTexts::assign(w + QStringLiteral("Dks.DockWindows(\"dckGruppi\").Caption"), QStringLiteral("Groups"));
+    WindowTexts::assign(w + QStringLiteral("GrdCondizioni.TextMatrix(0, 3)"), QStringLiteral("Condition"));
+    auto win = load();
+    EXPECT_EQ(win->command(QStringLiteral("Dks"), QStringLiteral("cmdInvia"))->text(), QStringLiteral("Send"));
+    EXPECT_EQ(win->command(QStringLiteral("DksGrid"), QStringLiteral("cmdPopMailingUserDel"))->text(),
+              QStringLiteral("Delete recipient"));
+    EXPECT_EQ(win->command(QStringLiteral("Dks"), QStringLiteral("cmdPopMailingUserDel"))->text(),
+              QStringLiteral("Delete recipient (menu)"));
+    EXPECT_EQ(win->findChild<QMenu*>(QStringLiteral("mnuFile"))->title(), QStringLiteral("&File!"));
+    EXPECT_EQ(win->findChild<QLabel*>(QStringLiteral("stcHelp"))->text(), QStringLiteral("Ready..."));
+    EXPECT_EQ(win->findChild<QDockWidget*>(QStringLiteral("dckGruppi"))->windowTitle(), QStringLiteral("Groups"));
+    auto* conds = win->findChild<QTableWidget*>(QStringLiteral("GrdCondizioni"));
+    EXPECT_EQ(conds->horizontalHeaderItem(3)->text(), QStringLiteral("Condition"));
+    EXPECT_EQ(conds->horizontalHeaderItem(2)->text(), QStringLiteral("Valore"));
+    WindowTexts::clear();
 }
 
 TEST_F(frmMainTest, ClosingTheWindowGoesThroughTheShutDown)
