@@ -1,0 +1,410 @@
+#include "main/send/ui/frmInvia.h"
+
+#include "common/ui/ProgressLucid.h"
+#include "common/ui/Rectangle.h"
+#include "common/ui/bMessage.h"
+#include "main/export/DuplicateRemoval.h"
+#include "main/language/bVAR.h"
+#include "main/language/ui/WindowTextsUi.h"
+#include "main/send/SendAccounts.h"
+#include "main/send/SendEngine.h"
+#include "main/send/ui/frmAnteprima.h"
+#include "messagefile/WorkFolder.h"
+#include "platform/Database.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/ServersIni.h"
+#include "platform/SmtpComponent.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+ProgressLucid* bar(QWidget* parent, const char* name, const QColor& color)
+{
+    auto* p = named(new ProgressLucid(parent), name);
+    p->setBarColor(color);
+    p->setBorderColor(QColor(0xC0, 0xC0, 0xC0));
+    p->setTubeColor(QColor(0xE0, 0xE0, 0xE0));
+    return p;
+}
+
+} // namespace
+
+frmInvia::frmInvia(const Connections& connections, QWidget* parent) : QDialog(parent), m_conn(connections)
+{
+    setObjectName(QStringLiteral("frmInvia"));
+    setWindowTitle(QStringLiteral("Invia messaggi"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+    setMinimumSize(460, 435);
+
+    rctUP = named(new Rectangle(this), "rctUP");
+    rctUP->setBackColor(QColor(0xE0, 0xE0, 0xE0));
+    lbl6 = named(new QLabel(QStringLiteral("Invia"), rctUP), "lbl(6)");
+    QFont big = lbl6->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setBold(true);
+    lbl6->setFont(big);
+    cmdHelp = named(new QPushButton(QStringLiteral("Help"), rctUP), "cmdHelp");
+    lblFile = named(new QLabel(QStringLiteral("Messaggio:"), rctUP), "lblFile");
+    txtFile = named(new QLineEdit(rctUP), "txtFile");
+    picApriFile = named(new QPushButton(QStringLiteral("..."), rctUP), "picApriFile");
+    picApriFile->setToolTip(QStringLiteral("Open..."));
+    picPreview = named(new QPushButton(QStringLiteral("👁"), rctUP), "picPreview");
+    picPreview->setToolTip(QStringLiteral("Preview..."));
+    picMessage = named(new QPushButton(QStringLiteral("✎"), rctUP), "picMessage");
+    picMessage->setToolTip(QStringLiteral("Quillet..."));
+    lblMittente = named(new QLabel(QStringLiteral("Mittente:"), rctUP), "lblMittente");
+    cmbAccount = named(new QComboBox(rctUP), "cmbAccount");
+    picAggiorna = named(new QPushButton(QStringLiteral("⟳"), rctUP), "picAggiorna");
+    picAggiorna->setToolTip(QStringLiteral("Refresh..."));
+    picAccount = named(new QPushButton(QStringLiteral("@"), rctUP), "picAccount");
+    picAccount->setToolTip(QStringLiteral("Ledgeron..."));
+    for (QPushButton* b : {picApriFile, picPreview, picMessage, picAggiorna, picAccount})
+        b->setFixedSize(24, 24);
+
+    auto* top = new QGridLayout(rctUP);
+    top->addWidget(lbl6, 0, 0, 1, 3);
+    top->addWidget(cmdHelp, 0, 4);
+    top->addWidget(lblFile, 1, 0, 1, 5);
+    top->addWidget(txtFile, 2, 0);
+    top->addWidget(picApriFile, 2, 1);
+    top->addWidget(picPreview, 2, 2);
+    top->addWidget(picMessage, 2, 3);
+    top->addWidget(lblMittente, 3, 0, 1, 5);
+    top->addWidget(cmbAccount, 4, 0, 1, 2);
+    top->addWidget(picAggiorna, 4, 2);
+    top->addWidget(picAccount, 4, 3);
+    top->setColumnStretch(0, 1);
+
+    lblPausa = named(new QLabel(QStringLiteral("Pausa:"), this), "lblPausa");
+    cmbPausa = named(new QComboBox(this), "cmbPausa");
+    chkReplyTo = named(new QCheckBox(QStringLiteral("Reply-To:"), this), "chkReplyTo");
+    txtReply = named(new QLineEdit(this), "txtReply");
+    txtReply->setEnabled(false);
+    lblDaInviare = named(new QLabel(QStringLiteral("Da inviare:"), this), "lblDaInviare");
+    prgDaInviare = bar(this, "prgDaInviare", QColor(0x90, 0x90, 0x00));
+    lblFallite = named(new QLabel(QStringLiteral("Fallite:"), this), "lblFallite");
+    prgFallite = bar(this, "prgFallite", QColor(0x90, 0x00, 0x00));
+    lblInviate = named(new QLabel(QStringLiteral("Inviate:"), this), "lblInviate");
+    prgInviate = bar(this, "prgInviate", QColor(0x00, 0x80, 0x00));
+    chkContatore = named(new QCheckBox(QStringLiteral("Contatore di lettura"), this), "chkContatore");
+    chkStyleInline = named(new QCheckBox(QStringLiteral("Stili in linea"), this), "chkStyleInline");
+    chkLog = named(new QCheckBox(QStringLiteral("File di assistenza"), this), "chkLog");
+    chkConfermaLettura = named(new QCheckBox(QStringLiteral("Conferma di lettura"), this), "chkConfermaLettura");
+    rctTurbo = named(new Rectangle(this), "rctTurbo");
+    lblTurboTitle = named(new QLabel(QStringLiteral("Turbo Engine"), rctTurbo), "lblTurboTitle");
+    lblTurbo = named(new QLabel(QStringLiteral("Invia"), rctTurbo), "lblTurbo");
+    cmbTurbo = named(new QComboBox(rctTurbo), "cmbTurbo");
+    lblTurbo2 = named(new QLabel(QStringLiteral("per volta"), rctTurbo), "lblTurbo2");
+    auto* turbo = new QGridLayout(rctTurbo);
+    turbo->addWidget(lblTurboTitle, 0, 0, 1, 3);
+    turbo->addWidget(lblTurbo, 1, 0);
+    turbo->addWidget(cmbTurbo, 1, 1);
+    turbo->addWidget(lblTurbo2, 1, 2);
+    QString tip = bVAR::goTurboToolTip;
+    tip.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QWidget* w : std::initializer_list<QWidget*>{rctTurbo, lblTurboTitle, lblTurbo, lblTurbo2})
+        w->setToolTip(tip);
+
+    cmdDettaglioInvio = named(new QPushButton(QStringLiteral("Dettaglio"), this), "cmdDettaglioInvio");
+    cmdDettaglioInvio->setEnabled(false);
+    cmdFerma = named(new QPushButton(QStringLiteral("Ferma"), this), "cmdFerma");
+    cmdFerma->setEnabled(false);
+    cmdInvia = named(new QPushButton(QStringLiteral("Invia"), this), "cmdInvia");
+
+    auto* opts = new QGridLayout;
+    opts->addWidget(lblPausa, 0, 0);
+    opts->addWidget(chkReplyTo, 0, 1);
+    opts->addWidget(cmbPausa, 1, 0);
+    opts->addWidget(txtReply, 1, 1);
+    auto* counters = new QVBoxLayout;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblDaInviare, prgDaInviare, lblFallite, prgFallite, lblInviate, prgInviate})
+        counters->addWidget(w);
+    auto* checks = new QGridLayout;
+    checks->addWidget(chkContatore, 0, 0);
+    checks->addWidget(chkStyleInline, 0, 1);
+    checks->addWidget(chkLog, 1, 0);
+    checks->addWidget(chkConfermaLettura, 2, 0);
+    checks->addWidget(rctTurbo, 1, 1, 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdDettaglioInvio);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdFerma);
+    buttons->addWidget(cmdInvia);
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(rctUP);
+    root->addLayout(opts);
+    root->addLayout(counters);
+    root->addLayout(checks);
+    root->addLayout(buttons);
+
+    connect(picApriFile, &QPushButton::clicked, this, &frmInvia::picApriFile_Click);
+    connect(picPreview, &QPushButton::clicked, this, &frmInvia::picPreview_Click);
+    connect(picAggiorna, &QPushButton::clicked, this, &frmInvia::CaricaElencoAccount);
+    connect(cmdInvia, &QPushButton::clicked, this, &frmInvia::cmdInvia_Click);
+    connect(cmdFerma, &QPushButton::clicked, this, &frmInvia::cmdFerma_Click);
+    connect(chkReplyTo, &QCheckBox::toggled, txtReply, &QLineEdit::setEnabled);
+    connect(chkConfermaLettura, &QCheckBox::clicked, this, [this](bool on) {
+        if (on)
+            info(bVAR::alertConfReadViaEmail);
+    });
+    connect(chkStyleInline, &QCheckBox::clicked, this, [this] { CaricaFileMessaggio(txtFile->text()); });
+    connect(picMessage, &QPushButton::clicked, this, [] {
+        platform::ProcessLauncher l;
+        QString e;
+        l.startDetached(platform::ProcessLauncher::programPath(QStringLiteral("quillet")), {}, &e);
+    });
+    connect(picAccount, &QPushButton::clicked, this, [] {
+        platform::ProcessLauncher l;
+        QString e;
+        l.startDetached(platform::ProcessLauncher::programPath(QStringLiteral("ledgeron")), {QStringLiteral("0")}, &e);
+    });
+    WindowTextsUi::apply(this);
+}
+
+frmInvia::~frmInvia()
+{
+    m_engine.reset();
+    m_smtp.reset();
+}
+
+void frmInvia::info(const QString& text)
+{
+    bMessage::ShowMessage(bVAR::Attenzione, bVAR::Attenzione, text, QStringLiteral("Postmire"), 1, 3, this);
+}
+
+void frmInvia::CaricaDati()
+{
+    CaricaElencoAccount();
+    CaricaPause();
+    CaricaTurbo();
+}
+
+void frmInvia::CaricaPause()
+{
+    cmbPausa->clear();
+    for (const char* p : {"0.0 ", "0.5 ", "1.0 ", "1.5 ", "2.0 ", "2.5 ", "3.0 ", "3.5 ", "4.0 ", "4.5 ", "5.0 ", "10 ",
+                          "20 ", "30 ", "60 "})
+        cmbPausa->addItem(QString::fromLatin1(p) + bVAR::goSecondi);
+    cmbPausa->setCurrentIndex(0);
+}
+
+void frmInvia::CaricaTurbo()
+{
+    cmbTurbo->clear();
+    for (const char* n : {"1 ", "20 ", "50 "})
+        cmbTurbo->addItem(QString::fromLatin1(n) + bVAR::goMessage);
+    cmbTurbo->setCurrentIndex(0);
+}
+
+void frmInvia::CaricaElencoAccount()
+{
+    cmbAccount->clear();
+    for (const SendAccount& a : SendAccounts::listTested(m_conn.accounts))
+        cmbAccount->addItem(QStringLiteral("%1 [%2]").arg(a.nome, a.email), a.id);
+    if (cmbAccount->count() > 0)
+        cmbAccount->setCurrentIndex(0);
+}
+
+void frmInvia::setCounter(QLabel* label, qint64 n)
+{
+    QString caption = label->text();
+    const qsizetype colon = caption.indexOf(u':');
+    caption = colon >= 0 ? caption.left(colon + 1) : QString();
+    label->setText(caption + u' ' + QLocale::system().toString(n));
+}
+
+void frmInvia::ChangeDaInviare(qint64 n)
+{
+    setCounter(lblDaInviare, n);
+}
+void frmInvia::ChangeFallite(qint64 n)
+{
+    setCounter(lblFallite, n);
+}
+void frmInvia::ChangeInviate(qint64 n)
+{
+    setCounter(lblInviate, n);
+}
+
+void frmInvia::SetPrgBar()
+{
+    qint64 n = 0;
+    try {
+        n = MailingStart::countSelected(m_conn.list);
+    } catch (const platform::DatabaseError&) {
+        n = 0;
+    }
+    for (ProgressLucid* p : {prgDaInviare, prgFallite, prgInviate}) {
+        p->setMinimum(0);
+        p->setMaximum(double(n));
+    }
+    prgDaInviare->setValue(double(n));
+    prgFallite->setValue(0);
+    prgInviate->setValue(0);
+    ChangeDaInviare(n);
+    ChangeFallite(0);
+    ChangeInviate(0);
+}
+
+void frmInvia::EnaDisButton(bool enable)
+{
+    m_idle = enable;
+    for (QWidget* w : std::initializer_list<QWidget*>{chkLog, txtFile, picApriFile, picPreview, picMessage, cmbAccount,
+                                                      picAccount, picAggiorna, cmbPausa, cmdInvia, cmbTurbo})
+        w->setEnabled(enable);
+    cmdFerma->setEnabled(!enable);
+    cmdDettaglioInvio->setEnabled(enable && m_lastMailing > 0);
+    chkReplyTo->setEnabled(enable);
+    if (chkReplyTo->isChecked())
+        txtReply->setEnabled(enable);
+    for (QWidget* w : std::initializer_list<QWidget*>{chkContatore, chkConfermaLettura, chkStyleInline})
+        w->setEnabled(enable);
+}
+
+bool frmInvia::CaricaFileMessaggio(const QString& path)
+{
+    MessageLoader::Refusal refusal = MessageLoader::Refusal::None;
+    QString error;
+    auto loaded = MessageLoader::load(path, chkStyleInline->isChecked(), DirectoryTemporaneaFileInterniAlMessaggio,
+                                      &refusal, &error);
+    if (!loaded) {
+        txtFile->clear();
+        if (refusal == MessageLoader::Refusal::OldVersion)
+            info(bVAR::messVersionPrecedente);
+        else if (refusal == MessageLoader::Refusal::NotMessageFile)
+            info(bVAR::FormatoFileMessaggioErrato);
+        else
+            info(bVAR::FormatoFileMessaggioErrato + QStringLiteral("\r\n\r\n") + error);
+        return false;
+    }
+    m_loaded = std::move(loaded);
+    DirectoryTemporaneaFileInterniAlMessaggio = m_loaded->workFolder;
+    txtFile->setText(path);
+    txtFile->setCursorPosition(int(path.size()));
+    return true;
+}
+
+void frmInvia::picApriFile_Click()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, bVAR::goApriEmail, QString(), QStringLiteral("Postmire message (*.pmzx)"));
+    if (!path.isEmpty())
+        CaricaFileMessaggio(path);
+}
+
+void frmInvia::picPreview_Click()
+{
+    if (!QFileInfo(txtFile->text()).isFile()) {
+        info(bVAR::FileNonTrovato);
+        return;
+    }
+    if (!m_preview)
+        m_preview = new frmAnteprima(this);
+    m_preview->PrevFile = txtFile->text();
+    m_preview->messageFile = txtFile->text();
+    m_preview->workFolder = DirectoryTemporaneaFileInterniAlMessaggio;
+    m_preview->exec();
+}
+
+void frmInvia::cmdInvia_Click()
+{
+    if (!QFileInfo(txtFile->text().trimmed()).isFile() || !m_loaded) {
+        info(bVAR::msgInvioAvviso1);
+        return;
+    }
+    if (cmbAccount->currentIndex() < 0) {
+        info(bVAR::msgInvioAvviso2);
+        return;
+    }
+    QString error;
+    const auto account = SendAccounts::load(m_conn.accounts, cmbAccount->currentData().toLongLong(), &error);
+    if (!account) {
+        info(bVAR::msgInvioAvviso2 + (error.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + error));
+        return;
+    }
+    MailingOptions o;
+    o.turboIndex = cmbTurbo->currentIndex();
+    o.pauseText = cmbPausa->currentText();
+    o.replyTo = chkReplyTo->isChecked();
+    o.replyAddress = txtReply->text();
+    o.readReceipt = chkConfermaLettura->isChecked();
+    o.readCounter = chkContatore->isChecked();
+    m_engine.reset();
+    m_smtp = std::make_unique<SmtpComponent>();
+    const auto mailing =
+        MailingStart::start(*m_loaded, *account, o, *m_smtp, m_conn.list, m_conn.stats, m_conn.historyFolder,
+                            platform::ServersIni::host(QStringLiteral("Tracking")), &error);
+    if (!mailing) {
+        info(error); // nothing was started or written
+        return;
+    }
+    m_lastMailing = mailing->id;
+    SetPrgBar();
+    EnaDisButton(false);
+    m_engine = std::make_unique<SendEngine>(*m_smtp, *mailing, m_conn.list, m_conn.stats);
+    QSqlDatabase list = m_conn.list;
+    m_engine->setEndHook([list] {
+        QString group = QStringLiteral("-2");
+        DuplicateRemoval::EliminaDoppiGruppo(list, QStringLiteral("email"), group, false);
+    });
+    connect(m_engine.get(), &SendEngine::progress, this, [this](qint64 sent, qint64 failed, qint64 remaining) {
+        prgInviate->setValue(double(sent));
+        prgFallite->setValue(double(failed));
+        prgDaInviare->setValue(double(qMax<qint64>(0, remaining)));
+        ChangeInviate(sent);
+        ChangeFallite(failed);
+        ChangeDaInviare(qMax<qint64>(0, remaining));
+    });
+    connect(m_engine.get(), &SendEngine::finished, this, [this](bool stopped) {
+        EnaDisButton(true);
+        if (!stopped)
+            cmdInvia->setEnabled(false);
+        emit mailingFinished(stopped);
+        bMessage::ShowMessage(windowTitle(), bVAR::MsgInvioFinitoTitolo, bVAR::MsgInvioFinitoTesto,
+                              QStringLiteral("Postmire"), 3, 6, this);
+    });
+    m_engine->start();
+}
+
+void frmInvia::cmdFerma_Click()
+{
+    if (m_engine)
+        m_engine->stop();
+}
+
+void frmInvia::reject()
+{
+    if (!m_idle)
+        return; // Esc while a mailing runs does nothing
+    close();
+}
+
+void frmInvia::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (!m_idle)
+        return;
+    WorkFolder::remove(DirectoryTemporaneaFileInterniAlMessaggio);
+    hide();
+}

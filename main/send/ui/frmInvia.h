@@ -1,0 +1,114 @@
+#pragma once
+
+#include "main/send/MailingStart.h"
+#include "main/send/MessageLoader.h"
+
+#include <QDialog>
+#include <QSqlDatabase>
+
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ProgressLucid;
+class Rectangle;
+class SendEngine;
+class SmtpComponent;
+class frmAnteprima;
+
+// The send window: message file, sender account, pause and batch size,
+// options; starts, shows and stops one mailing. Thin over MessageLoader,
+// MailingStart and SendEngine. Closing while idle hides it (and deletes the
+// work folder); while a mailing runs it stays.
+class frmInvia : public QDialog
+{
+    Q_OBJECT
+public:
+    struct Connections
+    {
+        QSqlDatabase list;
+        QSqlDatabase stats;
+        QSqlDatabase accounts;
+        QString historyFolder;
+    };
+    explicit frmInvia(const Connections& connections, QWidget* parent = nullptr);
+    ~frmInvia() override;
+
+    QString DirectoryTemporaneaFileInterniAlMessaggio;
+
+    void CaricaDati();
+    void SetPrgBar();
+    void EnaDisButton(bool enable);
+    void ChangeDaInviare(qint64 n);
+    void ChangeFallite(qint64 n);
+    void ChangeInviate(qint64 n);
+    void CaricaElencoAccount();
+    void CaricaPause();
+    void CaricaTurbo();
+    // Loads a message file into the window (as the open command does after its dialog).
+    bool CaricaFileMessaggio(const QString& path);
+    bool isSending() const { return !m_idle; }
+    qint64 lastMailingId() const { return m_lastMailing; }
+
+signals:
+    void mailingFinished(bool stopped);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void picApriFile_Click();
+    void picPreview_Click();
+    void cmdInvia_Click();
+    void cmdFerma_Click();
+    void info(const QString& text);
+    static void setCounter(QLabel* label, qint64 n);
+
+    Connections m_conn;
+    bool m_idle = true;
+    qint64 m_lastMailing = 0;
+    std::optional<MessageLoader::Loaded> m_loaded;
+    std::unique_ptr<SmtpComponent> m_smtp;
+    std::unique_ptr<SendEngine> m_engine;
+    frmAnteprima* m_preview = nullptr;
+
+    Rectangle* rctUP;
+    QLabel* lbl6;
+    QPushButton* cmdHelp;
+    QLabel* lblFile;
+    QLineEdit* txtFile;
+    QPushButton* picApriFile;
+    QPushButton* picPreview;
+    QPushButton* picMessage;
+    QLabel* lblMittente;
+    QComboBox* cmbAccount;
+    QPushButton* picAggiorna;
+    QPushButton* picAccount;
+    QLabel* lblPausa;
+    QComboBox* cmbPausa;
+    QCheckBox* chkReplyTo;
+    QLineEdit* txtReply;
+    QLabel* lblDaInviare;
+    ProgressLucid* prgDaInviare;
+    QLabel* lblFallite;
+    ProgressLucid* prgFallite;
+    QLabel* lblInviate;
+    ProgressLucid* prgInviate;
+    QCheckBox* chkContatore;
+    QCheckBox* chkStyleInline;
+    QCheckBox* chkLog;
+    QCheckBox* chkConfermaLettura;
+    Rectangle* rctTurbo;
+    QLabel* lblTurboTitle;
+    QLabel* lblTurbo;
+    QComboBox* cmbTurbo;
+    QLabel* lblTurbo2;
+    QPushButton* cmdDettaglioInvio;
+    QPushButton* cmdFerma;
+    QPushButton* cmdInvia;
+};

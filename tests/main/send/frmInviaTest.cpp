@@ -1,0 +1,91 @@
+#include "main/send/ui/frmInvia.h"
+
+#include "main/frame/ListDatabaseSchema.h"
+#include "main/send/HistorySchema.h"
+#include "messagefile/MessageFileWriter.h"
+#include "platform/Database.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using platform::Database;
+
+namespace {
+
+class SendWindow : public ::testing::Test
+{
+protected:
+    QString dir = testsupport::TestEnvironment::scratchFolder();
+    frmInvia::Connections c;
+    void SetUp() override
+    {
+        c.list = Database::open(dir + QStringLiteral("/list.mdb"), QStringLiteral("w-list"));
+        ListDatabaseSchema::create(c.list);
+        c.stats = Database::open(dir + QStringLiteral("/stats.mdb"), QStringLiteral("w-stats"));
+        HistorySchema::createStats(c.stats);
+        c.accounts = Database::open(dir + QStringLiteral("/acc.mdb"), QStringLiteral("w-acc"));
+        c.historyFolder = dir + QStringLiteral("/History");
+        for (int i = 0; i < 1250; ++i)
+            Database::exec(c.list, QStringLiteral("INSERT INTO tb_destinatari (id_grp, sel, email) VALUES (1, 1, ?)"),
+                           {QStringLiteral("r%1@example.org").arg(i)});
+        Database::exec(c.list,
+                       QStringLiteral("INSERT INTO tb_destinatari (id_grp, sel, email) VALUES (-1, 1, 'x@y.it')"));
+    }
+    void TearDown() override
+    {
+        c = {};
+        for (const char* n : {"w-list", "w-stats", "w-acc"})
+            Database::close(QString::fromLatin1(n));
+    }
+};
+
+} // namespace
+
+TEST_F(SendWindow, ListsCountersAndControlsFollowTheState)
+{
+    frmInvia w(c);
+    w.CaricaDati();
+    w.SetPrgBar();
+    auto* pausa = w.findChild<QComboBox*>(QStringLiteral("cmbPausa"));
+    auto* turbo = w.findChild<QComboBox*>(QStringLiteral("cmbTurbo"));
+    ASSERT_TRUE(pausa && turbo);
+    EXPECT_EQ(pausa->count(), 15);
+    EXPECT_TRUE(pausa->itemText(14).startsWith(QStringLiteral("60 ")));
+    EXPECT_EQ(turbo->count(), 3);
+    EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("cmbAccount"))->count(), 0);
+    const QString counter = w.findChild<QLabel*>(QStringLiteral("lblDaInviare"))->text();
+    EXPECT_TRUE(counter.endsWith(QLocale::system().toString(1250))) << counter.toStdString();
+
+    w.EnaDisButton(false);
+    EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("cmdInvia"))->isEnabled());
+    EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("cmdFerma"))->isEnabled());
+    w.show();
+    w.close(); // a running mailing keeps the window open
+    EXPECT_TRUE(w.isVisible());
+    w.EnaDisButton(true);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(SendWindow, LoadingAMessageMakesAWorkFolderAndClosingRemovesIt)
+{
+    MessageFileWriter::Content content;
+    content.body = QStringLiteral("<p>x</p>");
+    const QString path = dir + QStringLiteral("/m.pmzx");
+    ASSERT_TRUE(MessageFileWriter::write(path, content));
+    frmInvia w(c);
+    ASSERT_TRUE(w.CaricaFileMessaggio(path));
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("txtFile"))->text(), path);
+    const QString work = w.DirectoryTemporaneaFileInterniAlMessaggio;
+    EXPECT_TRUE(QFileInfo(work).isDir());
+    w.show();
+    w.close();
+    EXPECT_FALSE(QFileInfo::exists(work));
+}
