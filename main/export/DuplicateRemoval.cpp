@@ -50,12 +50,18 @@ void finish(const DuplicateRemoval::Outcome& out, bool xShowMessage, QObject* ow
 
 qint64 DuplicateRemoval::removeInDatabase(const QSqlDatabase& db, const QString& field)
 {
-    return runDelete(db, ExportSql::DeleteDuplicatesDatabase.arg(checkedField(field)), {});
+    const QString f = checkedField(field);
+    if (f == QLatin1String("email"))
+        return runDelete(db, ExportSql::DeleteDuplicateEmailsDatabase, {});
+    return runDelete(db, ExportSql::DeleteDuplicatesDatabase.arg(f), {});
 }
 
 qint64 DuplicateRemoval::removeInFolder(const QSqlDatabase& db, const QString& field, qint64 folder)
 {
-    return runDelete(db, ExportSql::DeleteDuplicatesFolder.arg(checkedField(field)), {folder});
+    const QString f = checkedField(field);
+    if (f == QLatin1String("email"))
+        return runDelete(db, ExportSql::DeleteDuplicateEmailsFolder, {folder, folder});
+    return runDelete(db, ExportSql::DeleteDuplicatesFolder.arg(f), {folder});
 }
 
 bool DuplicateRemoval::folderOfNodeKey(const QString& nodeKey, qint64* folder)

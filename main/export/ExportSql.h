@@ -20,6 +20,20 @@ inline const QString DeleteDuplicatesFolder = QStringLiteral(
     " SELECT id FROM (SELECT id, ROW_NUMBER() OVER (PARTITION BY %1 COLLATE NOCASE ORDER BY id DESC) AS rn"
     " FROM tb_destinatari WHERE id_grp = ? AND %1 IS NOT NULL) WHERE rn > 1)");
 
+// The same for the e-mail column, whose indexes let the repeated values be
+// grouped without sorting the whole list and their rows found directly.
+inline const QString DeleteDuplicateEmailsDatabase =
+    QStringLiteral("DELETE FROM tb_destinatari WHERE id IN (SELECT t.id FROM tb_destinatari AS t JOIN"
+                   " (SELECT email COLLATE NOCASE AS v, MAX(id) AS keep FROM tb_destinatari"
+                   " WHERE email IS NOT NULL AND id_grp <> -2 GROUP BY email COLLATE NOCASE HAVING COUNT(*) > 1) AS g"
+                   " ON t.email = g.v COLLATE NOCASE WHERE t.id < g.keep AND t.id_grp <> -2)");
+// Bound: the folder id, twice.
+inline const QString DeleteDuplicateEmailsFolder =
+    QStringLiteral("DELETE FROM tb_destinatari WHERE id IN (SELECT t.id FROM tb_destinatari AS t JOIN"
+                   " (SELECT email COLLATE NOCASE AS v, MAX(id) AS keep FROM tb_destinatari"
+                   " WHERE id_grp = ? AND email IS NOT NULL GROUP BY email COLLATE NOCASE HAVING COUNT(*) > 1) AS g"
+                   " ON t.email = g.v COLLATE NOCASE WHERE t.id_grp = ? AND t.id < g.keep)");
+
 // One address of an address file: removed from every folder for good.
 inline const QString DeleteAddress = QStringLiteral("DELETE FROM tb_destinatari WHERE email = ? COLLATE NOCASE");
 
