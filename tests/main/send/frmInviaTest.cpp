@@ -1,4 +1,5 @@
 #include "main/send/ui/frmInvia.h"
+#include "main/send/ui/frmAnteprima.h"
 
 #include "main/frame/ListDatabaseSchema.h"
 #include "main/send/HistorySchema.h"
@@ -8,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,4 +90,17 @@ TEST_F(SendWindow, LoadingAMessageMakesAWorkFolderAndClosingRemovesIt)
     w.show();
     w.close();
     EXPECT_FALSE(QFileInfo::exists(work));
+}
+
+TEST(PreviewAttachments, ListsExistingFilesWithTheirSizeInKb)
+{
+    const QString dir = testsupport::TestEnvironment::scratchFolder();
+    QFile f(dir + QStringLiteral("/a.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1024, 'x'));
+    f.close();
+    const QString line = frmAnteprima::attachmentLine(
+        {dir + QStringLiteral("/a.pdf"), QStringLiteral("  "), dir + QStringLiteral("/gone.pdf")});
+    EXPECT_EQ(line, QStringLiteral("a.pdf (%1 Kb)").arg(QLocale::system().toString(1.0, 'f', 2)));
+    EXPECT_TRUE(frmAnteprima::attachmentLine({dir + QStringLiteral("/gone.pdf")}).isEmpty());
 }
