@@ -3,6 +3,7 @@
 // "name value unit" line per figure. Usage: bench_list [--rows N]
 #include "main/frame/ConfirmedActions.h"
 #include "main/frame/ListDatabaseSchema.h"
+#include "main/frame/Placement.h"
 #include "main/frame/PostmireContext.h"
 #include "main/groups/BlockList.h"
 #include "main/groups/GroupCommands.h"
@@ -78,6 +79,9 @@ void buildList(BenchContext& b)
 {
     ListDatabaseSchema::create(b.db);
     sqlite3* h = platform::Database::handle(b.db);
+    // The data are the benchmark's own: written without a journal, then the
+    // connection goes back to the program's settings for the figures.
+    check(sqlite3_exec(h, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr), h);
     check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
     sqlite3_stmt* g = nullptr;
     check(sqlite3_prepare_v2(h, "INSERT INTO tb_gruppi (id, nome, id_up) VALUES (?, ?, 0)", -1, &g, nullptr), h);
@@ -124,6 +128,7 @@ void buildList(BenchContext& b)
     sqlite3_finalize(s);
     check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
     check(sqlite3_exec(h, "ANALYZE", nullptr, nullptr, nullptr), h);
+    check(sqlite3_exec(h, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr), h);
 }
 
 void settle()
@@ -138,6 +143,8 @@ void listWindowFigures(BenchContext& b)
     PostmireContext& c = PostmireContext::instance();
     c.PATH_FILEIMP = b.folder + QLatin1Char('/');
     c.PATH_DATABASE = b.listPath;
+    // A placement file as a first start leaves it, so nothing asks the user.
+    Placement::designed().write(c.PATH_FILEIMP + QLatin1String(Placement::FileName));
     frmMain* w = nullptr;
     // Start-up without opening the big folder: the window, its panes and
     // layouts, the language and search panel.

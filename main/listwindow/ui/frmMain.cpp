@@ -107,7 +107,33 @@ QStringList searchColumns()
     return l;
 }
 
+std::function<void(frmMain&)>& paneBuilder()
+{
+    static std::function<void(frmMain&)> builder;
+    return builder;
+}
+
 } // namespace
+
+void frmMain::setPaneBuilder(std::function<void(frmMain&)> builder)
+{
+    paneBuilder() = std::move(builder);
+}
+
+void frmMain::registerCommand(const QString& id, std::function<void()> run)
+{
+    m_registered.insert(id, std::move(run));
+    if (QAction* a = command(QStringLiteral("Dks"), id))
+        a->setEnabled(true);
+}
+
+void frmMain::openFolder(const QString& key, const QString& name, bool force)
+{
+    if (m_folderOpener)
+        m_folderOpener(key, force);
+    else
+        OpenFolder(key, name);
+}
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
@@ -1249,7 +1275,10 @@ void frmMain::Dks_CommandClick(const QString& id)
         if (!launcher.startDetached(platform::ProcessLauncher::programPath(binary), args, &error))
             reportError(QStringLiteral("Dks_CommandClick()"), error);
     };
-    if (id == QLatin1String("cmdMailingSalva")) {
+    if (const auto it = m_registered.constFind(id); it != m_registered.constEnd()) {
+        if (it.value())
+            it.value()();
+    } else if (id == QLatin1String("cmdMailingSalva")) {
         SaveList();
     } else if (id == QLatin1String("cmdMailingApri")) {
         QAction* a = command(QStringLiteral("Dks"), id);
@@ -1273,9 +1302,9 @@ void frmMain::Dks_CommandClick(const QString& id)
     } else if (id == QLatin1String("cmdEditor")) {
         startProgram(QStringLiteral("quillet"), {});
     } else if (id == QLatin1String("cmdCerca")) {
-        OpenFolder(QStringLiteral("T0"), bVAR::GrpRicerche);
+        openFolder(QStringLiteral("T0"), bVAR::GrpRicerche, true);
     } else if (id == QLatin1String("cmdBlockList")) {
-        OpenFolder(QStringLiteral("B0"), bVAR::GrpBlockList);
+        openFolder(QStringLiteral("B0"), bVAR::GrpBlockList, true);
     } else if (id.startsWith(QLatin1String("cmdLang"))) {
         SelectLanguage(id.mid(7));
     } else if (id == QLatin1String("cmdViewGruppi")) {
@@ -1345,8 +1374,9 @@ void frmMain::OpenList(const QString& chosenPath)
     m_filter.clear();
     ctx().FILTRO_GRIGLIA.clear();
     ctx().FILTRO_GRIGLIA_VALUES.clear();
-    emit folderShown(QStringLiteral("K0"));
-    OpenFolder(QStringLiteral("K0"), rootFolderName());
+    if (m_treeReloader)
+        m_treeReloader();
+    openFolder(QStringLiteral("K0"), rootFolderName(), false);
     VisualizzaDatabaseInStatus();
 }
 
@@ -1373,7 +1403,9 @@ void frmMain::CompactList()
     runLongCommand([&] {
         ok = ListFileCommands::compact(QString::fromLatin1(PostmireContext::CONN_DATA), ctx().PATH_DATABASE, &error);
     });
-    OpenFolder(QStringLiteral("K0"), rootFolderName());
+    if (m_treeReloader)
+        m_treeReloader();
+    openFolder(QStringLiteral("K0"), rootFolderName(), true);
     VisualizzaDatabaseInStatus();
     if (!ok)
         return reportError(QStringLiteral("Dks_CommandClick()"), error);
@@ -1407,6 +1439,10 @@ void frmMain::Form_Load()
     FieldNames::CaricaNomiCampi(
         platform::Paths::withSlash(ctx().PATH_FILEIMP.isEmpty() ? platform::Paths::dataFolder() : ctx().PATH_FILEIMP) +
         QLatin1String(FieldNames::FileName));
+    // The groups pane and the recipient editor load here (the tree opens
+    // its first folder) and dock themselves.
+    if (paneBuilder())
+        paneBuilder()(*this);
     bError::Log_WriteFree(QStringLiteral("Dock... "));
     if (m_restoreGroupsLayout) {
         QFile groups(layoutFile(QStringLiteral("LayoutGruppi.dll")));
@@ -1420,7 +1456,7 @@ void frmMain::Form_Load()
     bError::Log_WriteFree(QStringLiteral("UpdateDestInAllGruppi... "));
     bError::Log_WriteFree(QStringLiteral("UpdateLabelIscrizioni... "));
     AzzeraFiltroRicerca();
-    OpenFolder(QStringLiteral("K0"), rootFolderName());
+    openFolder(QStringLiteral("K0"), rootFolderName(), false);
     m_loaded = true;
     bError::Log_WriteFree(QStringLiteral("### FORM MAIN CARICATO - Applicazione Ready... ### "));
 }

@@ -5,6 +5,7 @@
 #include "main/listwindow/GridLayout.h"
 #include "main/listwindow/SqlFilter.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -58,6 +59,20 @@ public:
     // Loads a recipient into the editor (0 clears it); called with the
     // grid's current row.
     void setRecipientLoader(std::function<void(qint64 id)> loader) { m_loadRecipient = std::move(loader); }
+    // Builds the groups pane and the recipient editor while the window loads
+    // (the program supplies it; the panes dock themselves).
+    static void setPaneBuilder(std::function<void(frmMain&)> builder);
+    // Opens a folder through the groups tree, so its node becomes the
+    // selected one; without it the grid opens the folder itself.
+    void setFolderOpener(std::function<void(const QString& key, bool force)> opener)
+    {
+        m_folderOpener = std::move(opener);
+    }
+    // Builds the tree again (another list was opened or the list compacted).
+    void setTreeReloader(std::function<void()> reload) { m_treeReloader = std::move(reload); }
+    // A window of a later part of the program takes over a command of the
+    // window's bars; the command is enabled from then on.
+    void registerCommand(const QString& id, std::function<void()> run);
     // Saves and restores the groups pane's command-bar layout.
     void setGroupsLayoutIO(std::function<QByteArray()> save, std::function<void(const QByteArray&)> restore);
 
@@ -142,7 +157,12 @@ private:
     void conditionEdited(int row, int column);
     void runLongCommand(const std::function<void()>& work);
 
+    void openFolder(const QString& key, const QString& name, bool force);
+
     std::function<void()> m_quit;
+    std::function<void(const QString&, bool)> m_folderOpener;
+    std::function<void()> m_treeReloader;
+    QHash<QString, std::function<void()>> m_registered;
     std::function<void(qint64)> m_loadRecipient;
     std::function<QByteArray()> m_saveGroupsLayout;
     std::function<void(const QByteArray&)> m_restoreGroupsLayout;

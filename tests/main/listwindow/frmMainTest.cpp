@@ -180,6 +180,27 @@ TEST_F(frmMainTest, LanguageTextsReachTheirCommandsPanesAndHeaders)
     WindowTexts::clear();
 }
 
+TEST_F(frmMainTest, LaterWindowsTakeOverCommandsAndTheTreeOpensFolders)
+{
+    auto w = load();
+    QAction* send = w->command(QStringLiteral("Dks"), QStringLiteral("cmdInvia"));
+    EXPECT_FALSE(send->isEnabled());
+    int sent = 0;
+    w->registerCommand(QStringLiteral("cmdInvia"), [&] { ++sent; });
+    EXPECT_TRUE(send->isEnabled());
+    w->Dks_CommandClick(QStringLiteral("cmdInvia"));
+    EXPECT_EQ(sent, 1);
+    QStringList opened;
+    w->setFolderOpener([&](const QString& key, bool force) {
+        opened << key + (force ? QStringLiteral("!") : QString());
+        w->OpenFolder(key, key);
+    });
+    w->Dks_CommandClick(QStringLiteral("cmdBlockList"));
+    w->Dks_CommandClick(QStringLiteral("cmdCerca"));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("B0!"), QStringLiteral("T0!")}));
+    EXPECT_EQ(w->currentNodeKey(), QStringLiteral("T0"));
+}
+
 TEST_F(frmMainTest, ClosingTheWindowGoesThroughTheShutDown)
 {
     auto w = load();
