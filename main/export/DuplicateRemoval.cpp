@@ -88,21 +88,56 @@ bool DuplicateRemoval::folderCommandAvailable(const QString& nodeKey)
     return folderOfNodeKey(nodeKey, &folder) && folder > 0;
 }
 
+std::optional<qint64> DuplicateRemoval::resolveFolder(QString& ID_GRUPPO, Outcome* rejected)
+{
+    const ListCleaningHooks& hooks = ListCleaningHooks::instance();
+    *rejected = Outcome();
+    qint64 folder = 0;
+    if (ID_GRUPPO == CurrentFolder) {
+        const QString key = hooks.currentNodeKey ? hooks.currentNodeKey() : QString();
+        // Only a group or the root folder has rows of its own to clean; the
+        // search results and the special folders run nothing.
+        if (!folderOfNodeKey(key, &folder))
+            return std::nullopt;
+        ID_GRUPPO = QString::number(folder);
+        return folder;
+    }
+    bool ok = false;
+    folder = ID_GRUPPO.trimmed().toLongLong(&ok);
+    if (!ok) {
+        rejected->ran = true;
+        rejected->error = QStringLiteral("not a folder number: %1").arg(ID_GRUPPO);
+        return std::nullopt;
+    }
+    if (ID_GRUPPO.trimmed() == BlockList && hooks.openFolder)
+        hooks.openFolder(QStringLiteral("B0"));
+    return folder;
+}
+
+void DuplicateRemoval::afterRemoval(Outcome& out, bool inFolder, bool xShowMessage, QObject* callHwnd)
+{
+    const ListCleaningHooks& hooks = ListCleaningHooks::instance();
+    if (out.error.isEmpty()) {
+        guarded(out, [&] {
+            if (hooks.refreshGrid)
+                hooks.refreshGrid();
+            if (hooks.hideDuplicatePane)
+                hooks.hideDuplicatePane();
+            if (inFolder && hooks.refreshBlockListLabel)
+                hooks.refreshBlockListLabel();
+        });
+    }
+    finish(out, xShowMessage, callHwnd);
+}
+
 DuplicateRemoval::Outcome DuplicateRemoval::EliminaDoppiDatabase(const QSqlDatabase& db,
                                                                  const QString& CampoDaControllare, bool xShowMessage,
                                                                  QObject* callHwnd)
 {
     Outcome out;
     out.ran = true;
-    const ListCleaningHooks& hooks = ListCleaningHooks::instance();
-    guarded(out, [&] {
-        out.removed = removeInDatabase(db, CampoDaControllare);
-        if (hooks.refreshGrid)
-            hooks.refreshGrid();
-        if (hooks.hideDuplicatePane)
-            hooks.hideDuplicatePane();
-    });
-    finish(out, xShowMessage, callHwnd);
+    guarded(out, [&] { out.removed = removeInDatabase(db, CampoDaControllare); });
+    afterRemoval(out, false, xShowMessage, callHwnd);
     return out;
 }
 
@@ -111,37 +146,14 @@ DuplicateRemoval::Outcome DuplicateRemoval::EliminaDoppiGruppo(const QSqlDatabas
                                                                bool xShowMessage, QObject* callHwnd)
 {
     Outcome out;
-    const ListCleaningHooks& hooks = ListCleaningHooks::instance();
-    qint64 folder = 0;
-    if (ID_GRUPPO == CurrentFolder) {
-        const QString key = hooks.currentNodeKey ? hooks.currentNodeKey() : QString();
-        // Only a group or the root folder has rows of its own to clean; the
-        // search results and the special folders run nothing.
-        if (!folderOfNodeKey(key, &folder))
-            return out;
-        ID_GRUPPO = QString::number(folder);
-    } else {
-        bool ok = false;
-        folder = ID_GRUPPO.trimmed().toLongLong(&ok);
-        if (!ok) {
-            out.ran = true;
-            out.error = QStringLiteral("not a folder number: %1").arg(ID_GRUPPO);
+    const std::optional<qint64> folder = resolveFolder(ID_GRUPPO, &out);
+    if (!folder) {
+        if (out.ran)
             finish(out, xShowMessage, callHwnd);
-            return out;
-        }
-        if (ID_GRUPPO.trimmed() == BlockList && hooks.openFolder)
-            hooks.openFolder(QStringLiteral("B0"));
+        return out;
     }
     out.ran = true;
-    guarded(out, [&] {
-        out.removed = removeInFolder(db, CampoDaControllare, folder);
-        if (hooks.refreshGrid)
-            hooks.refreshGrid();
-        if (hooks.hideDuplicatePane)
-            hooks.hideDuplicatePane();
-        if (hooks.refreshBlockListLabel)
-            hooks.refreshBlockListLabel();
-    });
-    finish(out, xShowMessage, callHwnd);
+    guarded(out, [&] { out.removed = removeInFolder(db, CampoDaControllare, *folder); });
+    afterRemoval(out, true, xShowMessage, callHwnd);
     return out;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QMetaType>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <optional>
 
 class QObject;
 
@@ -50,6 +53,14 @@ public:
     static Outcome EliminaDoppiGruppo(const QSqlDatabase& db, const QString& CampoDaControllare, QString& ID_GRUPPO,
                                       bool xShowMessage, QObject* callHwnd = nullptr);
 
+    // The steps around the removal, for a caller that runs the removal itself
+    // (the picker runs it on a worker thread). resolveFolder turns ID_GRUPPO
+    // into a folder id as EliminaDoppiGruppo does (nullopt: nothing to run;
+    // rejected tells whether that is a failure to report). afterRemoval
+    // refreshes the views after a successful removal and shows the message.
+    static std::optional<qint64> resolveFolder(QString& ID_GRUPPO, Outcome* rejected);
+    static void afterRemoval(Outcome& out, bool inFolder, bool xShowMessage, QObject* callHwnd);
+
     // Command enabling for a tree node key: the whole-list command with the
     // root folder current, the folder command with a group current (never
     // with the recycle bin, new subscriptions, block list or search results).
@@ -58,3 +69,5 @@ public:
     // The group id of a "K<n>" node key; nullopt for every other key.
     static bool folderOfNodeKey(const QString& nodeKey, qint64* folder);
 };
+
+Q_DECLARE_METATYPE(DuplicateRemoval::Outcome)

@@ -4,16 +4,20 @@
 #include "common/ui/Rectangle.h"
 #include "common/ui/bMessage.h"
 #include "main/export/DuplicateRemoval.h"
+#include "main/export/DuplicateRemovalJob.h"
 #include "main/export/ListCleaningHooks.h"
 #include "main/export/RecipientFields.h"
+#include "main/export/ui/JobThread.h"
 #include "main/language/bVAR.h"
 #include "main/language/ui/WindowTextsUi.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSqlDatabase>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,7 +50,7 @@ frmDelDoppi::frmDelDoppi(QWidget* parent) : QWidget(parent, Qt::FramelessWindowH
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSizeF(8.25);
     setFont(f);
-    m_database = [] { return QSqlDatabase::database(QStringLiteral("CONN_DATA"), false); };
+    m_listDatabase = [] { return QSqlDatabase::database(QStringLiteral("CONN_DATA"), false).databaseName(); };
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 3);
@@ -123,13 +127,31 @@ void frmDelDoppi::opt_DblClick(int index)
     const QString field = RecipientFields::duplicateFieldAt(index);
     if (field.isEmpty())
         return;
-    const QSqlDatabase db = m_database();
-    if (m_scope == 0) {
-        DuplicateRemoval::EliminaDoppiDatabase(db, field, true);
-    } else if (m_scope == 1) {
-        QString folder = DuplicateRemoval::CurrentFolder;
-        DuplicateRemoval::EliminaDoppiGruppo(db, field, folder, true);
+    if (m_running || (m_scope != 0 && m_scope != 1))
+        return;
+    std::optional<qint64> folder;
+    if (m_scope == 1) {
+        QString id = DuplicateRemoval::CurrentFolder;
+        DuplicateRemoval::Outcome rejected;
+        folder = DuplicateRemoval::resolveFolder(id, &rejected);
+        if (!folder) {
+            if (rejected.ran)
+                DuplicateRemoval::afterRemoval(rejected, true, true, nullptr);
+            return;
+        }
     }
+    m_running = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool inFolder = folder.has_value();
+    auto* job = new DuplicateRemovalJob(m_listDatabase(), field, folder);
+    connect(job, &DuplicateRemovalJob::finished, this, [this, inFolder](const DuplicateRemoval::Outcome& result) {
+        m_running = false;
+        QApplication::restoreOverrideCursor();
+        DuplicateRemoval::Outcome out = result;
+        DuplicateRemoval::afterRemoval(out, inFolder, true, nullptr);
+        emit removalEnded(out);
+    });
+    JobThread::start(job);
 }
 
 void frmDelDoppi::showResult(const QString& error, QObject* owner)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "main/export/DuplicateRemoval.h"
+
 #include <QList>
-#include <QSqlDatabase>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -26,11 +28,13 @@ public:
     void setTIPO_DEL_DOPPI(int scope) { m_scope = scope; }
     int TIPO_DEL_DOPPI() const { return m_scope; }
 
-    // The list connection (default: the shared connection "CONN_DATA").
-    void setDatabase(std::function<QSqlDatabase()> database) { m_database = std::move(database); }
+    // The list database file (default: the file of the shared connection "CONN_DATA").
+    void setListDatabase(std::function<QString()> file) { m_listDatabase = std::move(file); }
 
-    // The double-click on button index (1..21).
+    // The double-click on button index (1..21). The removal runs on a worker
+    // thread with the wait cursor shown; the views follow when it ends.
     void opt_DblClick(int index);
+    bool running() const { return m_running; }
 
     // Shows the result of a duplicate removal over owner (null = the main
     // window); installed as the list cleaning's result message.
@@ -38,6 +42,9 @@ public:
     static void installResultMessage();
 
     QRadioButton* Opt(int index) const { return m_opt.value(index - 1); }
+
+signals:
+    void removalEnded(const DuplicateRemoval::Outcome& outcome);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,7 +54,8 @@ private:
     void refreshCaptions();
 
     int m_scope = 0;
-    std::function<QSqlDatabase()> m_database;
+    bool m_running = false;
+    std::function<QString()> m_listDatabase;
     Rectangle* Rectangle2 = nullptr;
     QLabel* lblDoppi = nullptr;
     QFrame* Ln = nullptr;

@@ -187,23 +187,54 @@ TEST_F(ExportWindowsTest, AddressDialogRefusesToCloseWhileRunning)
 
 TEST_F(ExportWindowsTest, PickerDoubleClickRemovesDuplicatesInTheChosenScope)
 {
-    const qint64 old = addEmail(3, QStringLiteral("a@x.it"));
+    addEmail(3, QStringLiteral("a@x.it"));
     const qint64 newer = addEmail(3, QStringLiteral("A@X.IT"));
-    Q_UNUSED(old);
+    const qint64 other = addEmail(4, QStringLiteral("a@x.it"));
+    QStringList calls;
     ListCleaningHooks::instance().currentNodeKey = [] { return QStringLiteral("K3"); };
+    ListCleaningHooks::instance().refreshGrid = [&calls] { calls << QStringLiteral("grid"); };
+    ListCleaningHooks::instance().refreshBlockListLabel = [&calls] { calls << QStringLiteral("label"); };
     frmDelDoppi w;
-    w.setDatabase([this] { return db; });
+    w.setListDatabase([this] { return file; });
     EXPECT_EQ(w.Opt(1)->text(), bVAR::xxxEmail);
     EXPECT_EQ(w.Opt(21)->text(), bVAR::xxxCampo9);
 
     MessageCloser closer;
     w.setTIPO_DEL_DOPPI(7); // no scope: nothing runs
     QTest::mouseDClick(w.Opt(1), Qt::LeftButton);
-    EXPECT_EQ(count(), 2);
+    EXPECT_FALSE(w.running());
+    EXPECT_EQ(count(), 3);
 
+    QSignalSpy ended(&w, &frmDelDoppi::removalEnded);
     w.setTIPO_DEL_DOPPI(1);
     QTest::mouseDClick(w.Opt(1), Qt::LeftButton);
-    EXPECT_EQ(allIds(), QList<qint64>{newer});
+    EXPECT_TRUE(w.running());
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(ended.at(0).at(0).value<DuplicateRemoval::Outcome>().removed, 1);
+    EXPECT_EQ(allIds(), (QList<qint64>{newer, other}));
+    EXPECT_EQ(calls, texts({"grid", "label"}));
+    EXPECT_EQ(closer.contents, QStringList{bVAR::ElaborazioneEseguita});
+
+    // Whole list: the newest row of the address survives, in whichever folder.
+    calls.clear();
+    w.setTIPO_DEL_DOPPI(0);
+    QTest::mouseDClick(w.Opt(1), Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(allIds(), QList<qint64>{other});
+    EXPECT_EQ(calls, texts({"grid"}));
+}
+
+TEST_F(ExportWindowsTest, PickerRunsNothingWithTheSearchResultsCurrent)
+{
+    addEmail(0, QStringLiteral("a@x.it"));
+    addEmail(0, QStringLiteral("a@x.it"));
+    ListCleaningHooks::instance().currentNodeKey = [] { return QStringLiteral("T0"); };
+    frmDelDoppi w;
+    w.setListDatabase([this] { return file; });
+    w.setTIPO_DEL_DOPPI(1);
+    w.opt_DblClick(1);
+    EXPECT_FALSE(w.running());
+    EXPECT_EQ(count(), 2);
 }
 
 TEST_F(ExportWindowsTest, StopWhileExportingIsReportedAsAStop)
