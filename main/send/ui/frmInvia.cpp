@@ -1,5 +1,6 @@
 #include "main/send/ui/frmInvia.h"
 
+#include "common/clsLog.h"
 #include "common/ui/ProgressLucid.h"
 #include "common/ui/Rectangle.h"
 #include "common/ui/bMessage.h"
@@ -18,6 +19,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -26,6 +29,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace {
@@ -184,8 +188,53 @@ frmInvia::frmInvia(const Connections& connections, QWidget* parent) : QDialog(pa
 
 frmInvia::~frmInvia()
 {
+    m_log.reset();
     m_engine.reset();
     m_smtp.reset();
+}
+
+void frmInvia::supportLine(const QString& text)
+{
+    if (!m_log)
+        return;
+    // Every line but the separator starts with the time.
+    if (text == QStringLiteral(" "))
+        m_log->AppLog_End(text);
+    else
+        m_log->AppLog_End(QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat) + text);
+}
+
+bool frmInvia::openSupportLog(const SendAccount& a)
+{
+    m_log.reset();
+    if (!chkLog->isChecked())
+        return true;
+    const QString proposed = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + u' ' +
+                             QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat).replace(u':', u'.');
+    QString name =
+        QFileDialog::getSaveFileName(this, chkLog->text(), proposed, bVAR::FileAssistenza + QStringLiteral(" (*.xt1)"));
+    if (name.isEmpty())
+        return false;
+    if (!name.right(4).toLower().endsWith(QStringLiteral(".xt1")))
+        name += QStringLiteral(".xt1");
+    m_log = std::make_unique<clsLog>(windowTitle(), QCoreApplication::applicationVersion());
+    m_log->DaCriptare = true;
+    m_log->setLogFile(name);
+    m_log->setLogWrite(true);
+    m_log->StartLog();
+    auto flag = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
+    static const char* modes[] = {"(nessuna)", "(SSL)", "(TLS)", "(AUTO)"};
+    supportLine(QStringLiteral(" - UseSMTP: ") + flag(a.useSmtp));
+    supportLine(QStringLiteral(" - SmtpServer: ") + a.server);
+    supportLine(QStringLiteral(" - SmtpPort: ") + QString::number(a.porta));
+    supportLine(QStringLiteral(" - SmtpAutentick: ") + flag(a.auth));
+    supportLine(QStringLiteral(" - SmtpUsername: ") + a.user);
+    // The password never goes into a file: only whether there is one.
+    supportLine(QStringLiteral(" - SmtpPassword: ") + (a.password.isEmpty() ? QString() : QStringLiteral("********")));
+    supportLine(QStringLiteral(" - SmtpSSL: ") + QString::number(a.tipoSsl) + u' ' +
+                (a.tipoSsl >= 0 && a.tipoSsl <= 3 ? QString::fromLatin1(modes[a.tipoSsl]) : QString()));
+    supportLine(QStringLiteral(" - SmtpSPA: False"));
+    return true;
 }
 
 void frmInvia::info(const QString& text)
@@ -343,6 +392,8 @@ void frmInvia::cmdInvia_Click()
         info(bVAR::msgInvioAvviso2 + (error.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + error));
         return;
     }
+    if (!openSupportLog(*account))
+        return; // the support-log dialog was cancelled: nothing starts
     MailingOptions o;
     o.turboIndex = cmbTurbo->currentIndex();
     o.pauseText = cmbPausa->currentText();
@@ -356,9 +407,13 @@ void frmInvia::cmdInvia_Click()
         MailingStart::start(*m_loaded, *account, o, *m_smtp, m_conn.list, m_conn.stats, m_conn.historyFolder,
                             platform::ServersIni::host(QStringLiteral("Tracking")), &error);
     if (!mailing) {
+        supportLine(QStringLiteral(" - ") + error);
+        m_log.reset();
         info(error); // nothing was started or written
         return;
     }
+    supportLine(QStringLiteral(" - MessagePriority: ") + m_loaded->file.priority);
+    supportLine(QStringLiteral(" - Sender <%1> '%2'").arg(account->email, account->nome));
     m_lastMailing = mailing->id;
     SetPrgBar();
     EnaDisButton(false);
@@ -368,6 +423,7 @@ void frmInvia::cmdInvia_Click()
         QString group = QStringLiteral("-2");
         DuplicateRemoval::EliminaDoppiGruppo(list, QStringLiteral("email"), group, false);
     });
+    connect(m_engine.get(), &SendEngine::logLine, this, &frmInvia::supportLine);
     connect(m_engine.get(), &SendEngine::progress, this, [this](qint64 sent, qint64 failed, qint64 remaining) {
         prgInviate->setValue(double(sent));
         prgFallite->setValue(double(failed));

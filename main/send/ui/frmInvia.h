@@ -19,6 +19,7 @@ class Rectangle;
 class SendEngine;
 class SmtpComponent;
 class frmAnteprima;
+class clsLog;
 
 // The send window: message file, sender account, pause and batch size,
 // options; starts, shows and stops one mailing. Thin over MessageLoader,
@@ -67,6 +68,9 @@ private:
     void cmdInvia_Click();
     void cmdFerma_Click();
     void info(const QString& text);
+    // Asks for the support-log file; false when the user cancelled.
+    bool openSupportLog(const SendAccount& account);
+    void supportLine(const QString& text);
     static void setCounter(QLabel* label, qint64 n);
 
     Connections m_conn;
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<SmtpComponent> m_smtp;
     std::unique_ptr<SendEngine> m_engine;
     frmAnteprima* m_preview = nullptr;
+    std::unique_ptr<clsLog> m_log; // the mailing's support log, when asked for
 
     Rectangle* rctUP;
     QLabel* lbl6;
