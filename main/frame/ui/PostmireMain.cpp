@@ -127,7 +127,8 @@ int Main(QApplication& app, const MainWindow& mainWindow)
     bLANG::setProgressBar(nullptr);
     splash.hide();
     splash.close();
-    QApplication::restoreOverrideCursor();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
 
     bool ok = false;
     const int exitAfter = qEnvironmentVariableIntValue("POSTMIRE_EXIT_AFTER_MS", &ok);

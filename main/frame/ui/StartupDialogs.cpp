@@ -50,8 +50,11 @@ QString StartupDialogs::chooseDatabaseFile()
     QApplication::restoreOverrideCursor();
     const QString chosen = QFileDialog::getOpenFileName(m_owner, QStringLiteral("Open database Postmire"), m_lastChoice,
                                                         QStringLiteral("Database Mailing List (*.mdb)"));
-    if (!chosen.isEmpty())
+    if (!chosen.isEmpty()) {
         m_lastChoice = chosen;
+        // Busy again while the file is checked and the start goes on.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
     return chosen;
 }
 
