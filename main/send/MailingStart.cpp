@@ -3,6 +3,7 @@
 #include "main/send/HistorySchema.h"
 #include "main/send/MergeTags.h"
 #include "main/send/SendSql.h"
+#include "main/send/SendTexts.h"
 #include "messagefile/HtmlDocument.h"
 #include "platform/Database.h"
 #include "platform/Paths.h"
@@ -58,11 +59,11 @@ qint64 MailingStart::countSelected(const QSqlDatabase& list, qint64* lastId)
 bool MailingStart::configureSmtp(SmtpComponent& smtp, const SendAccount& a, QString* modeName, QString* error)
 {
     if (!a.useSmtp || a.server.trimmed().isEmpty()) {
-        *error = QStringLiteral("L'account \"%1\" non ha un server SMTP.").arg(a.nome);
+        *error = SendTexts::text("NoServer").arg(a.nome);
         return false;
     }
     if (a.email.trimmed().isEmpty()) {
-        *error = QStringLiteral("L'account \"%1\" non ha un indirizzo e-mail.").arg(a.nome);
+        *error = SendTexts::text("NoAddress").arg(a.nome);
         return false;
     }
     smtp.SetTimeout(10);
@@ -97,9 +98,7 @@ bool MailingStart::configureSmtp(SmtpComponent& smtp, const SendAccount& a, QStr
         *modeName = QStringLiteral("(AUTO)");
         break;
     default:
-        *error = QStringLiteral("L'account \"%1\" ha una modalità di sicurezza sconosciuta (%2).")
-                     .arg(a.nome)
-                     .arg(a.tipoSsl);
+        *error = SendTexts::text("UnknownSecurity").arg(a.nome).arg(a.tipoSsl);
         return false;
     }
     return true;
@@ -116,16 +115,16 @@ std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message,
         return std::nullopt;
     };
     if (!QFileInfo(message.path).isFile())
-        return fail(QStringLiteral("Il file del messaggio non esiste: %1").arg(QDir::toNativeSeparators(message.path)));
+        return fail(SendTexts::text("NoMessageFile").arg(QDir::toNativeSeparators(message.path)));
     if (account.id <= 0 && account.email.isEmpty())
-        return fail(QStringLiteral("Nessun account mittente scelto."));
+        return fail(SendTexts::text("NoAccount"));
     if (options.readCounter && trackingBase.trimmed().isEmpty())
-        return fail(QStringLiteral("Il server del contatore di lettura non è configurato (Servers.ini, Tracking)."));
+        return fail(SendTexts::text("NoTracking"));
 
     Mailing m;
     m.perSend = perSend(options.turboIndex);
     if (m.perSend <= 0)
-        return fail(QStringLiteral("Numero di destinatari per invio non valido."));
+        return fail(SendTexts::text("BadBatch"));
     m.turbo = options.turboIndex >= 1;
     m.intervalMs = pauseMs(options.pauseText);
     m.key = MergeTags::Crea_KEY_INVIO_RND();
@@ -152,7 +151,7 @@ std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message,
         const QString path = message.unpacked.attachmentFile(i);
         QFile f(path);
         if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("L'allegato \"%1\" non è più presente nel messaggio.").arg(name));
+            return fail(SendTexts::text("AttachmentMissing").arg(name));
         attachments.append({path, name});
         smtp.AddAttachment(path, name);
     }
@@ -168,8 +167,7 @@ std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message,
         if (idx < 0) {
             QFile f(file);
             if (!f.open(QIODevice::ReadOnly))
-                return fail(QStringLiteral("L'immagine \"%1\" del messaggio non si può leggere.")
-                                .arg(platform::Paths::fileName(file)));
+                return fail(SendTexts::text("ImageUnreadable").arg(platform::Paths::fileName(file)));
             files << file;
             ids << smtp.AddInlineFile(file);
             idx = files.size() - 1;
@@ -192,7 +190,7 @@ std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message,
     try {
         m.total = countSelected(list, &m.lastId);
         if (m.total <= 0)
-            return fail(QStringLiteral("Nessun destinatario selezionato."));
+            return fail(SendTexts::text("NoRecipient"));
         platform::Transaction tx(stats);
         const QDateTime now = QDateTime::currentDateTime();
         Database::exec(stats, SendSql::InsertMailing,
@@ -227,7 +225,7 @@ std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message,
         }
         tx.commit();
     } catch (const platform::DatabaseError& e) {
-        return fail(QStringLiteral("Lo storico dell'invio non si può scrivere: %1").arg(e.text()));
+        return fail(SendTexts::text("HistoryFailed").arg(e.text()));
     }
 
     m.html = MergeTags::EliminaTag_DESIGNTIMESP(MergeTags::InserisciTag_READCOUNTER(corpoHtml, options.readCounter));

@@ -1,4 +1,5 @@
 #include "main/send/MergeTags.h"
+#include "main/send/SendTexts.h"
 
 #include "tests/support/CaseName.h"
 
@@ -91,4 +92,15 @@ TEST(MergeTags, ValuesAreTrimmedAndNullIsEmpty)
               QStringLiteral("Anna"));
     EXPECT_EQ(MergeTags::mergeValue(QStringLiteral("nom"), QVariant()), QString());
     EXPECT_EQ(MergeTags::fieldNames().size(), 28);
+}
+
+TEST(SendTexts, LanguageFileTextsReplaceTheBuiltInOnes)
+{
+    SendTexts::restoreBuiltIn();
+    EXPECT_TRUE(SendTexts::text("NoRecipient").contains(QStringLiteral("select"), Qt::CaseInsensitive));
+    EXPECT_TRUE(SendTexts::assign(QStringLiteral("SendTexts.NoRecipient"), QStringLiteral("Niente")));
+    EXPECT_FALSE(SendTexts::assign(QStringLiteral("SendTexts.Unknown"), QStringLiteral("x")));
+    EXPECT_FALSE(SendTexts::assign(QStringLiteral("bVAR.NoRecipient"), QStringLiteral("x")));
+    EXPECT_EQ(SendTexts::text("NoRecipient"), QStringLiteral("Niente"));
+    SendTexts::restoreBuiltIn();
 }
