@@ -331,3 +331,24 @@ TEST(SmtpComponent, ReportsClosedAndErrorAsSignalsAndStopAbandonsTheSend)
     ASSERT_TRUE(closed.wait(10000));
     EXPECT_EQ(error.size(), 1);
 }
+
+TEST(SmtpFake, PipeliningSendsTheEnvelopeTogetherOnlyWhenOffered)
+{
+    for (const bool offered : {true, false}) {
+        SmtpFakeServer::Script script;
+        script.pipelining = offered;
+        SmtpFakeServer server(script);
+        SmtpVmimeSender sender;
+        sender.configure(plain(server.port()));
+        std::atomic_bool cancel{false};
+        SmtpMail m = simpleMail(QStringLiteral("a@example.org"));
+        m.recipients.append({{}, QStringLiteral("b@example.org"), SmtpRecipient::Bcc});
+        ASSERT_TRUE(sender.send(m, cancel).ok());
+        bool together = false;
+        for (const QStringList& chunk : server.chunks())
+            if (chunk.size() >= 3 && chunk.at(0).startsWith(QStringLiteral("MAIL")))
+                together = true;
+        EXPECT_EQ(together, offered);
+        EXPECT_EQ(server.messagesAccepted(), 1);
+    }
+}

@@ -37,6 +37,12 @@ QStringList SmtpFakeServer::commands() const
     return m_commands;
 }
 
+QList<QStringList> SmtpFakeServer::chunks() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_chunks;
+}
+
 void SmtpFakeServer::run()
 {
     while (!m_stop) {
@@ -71,6 +77,10 @@ void SmtpFakeServer::serve(int fd)
         if (n <= 0)
             return;
         buffer.append(chunk, n);
+        if (!inData) {
+            QMutexLocker lock(&m_mutex);
+            m_chunks.append(QStringList());
+        }
         qsizetype eol;
         while ((eol = buffer.indexOf("\r\n")) >= 0) {
             const QByteArray line = buffer.left(eol);
@@ -104,6 +114,8 @@ void SmtpFakeServer::serve(int fd)
             {
                 QMutexLocker lock(&m_mutex);
                 m_commands << QString::fromUtf8(line);
+                if (!m_chunks.isEmpty())
+                    m_chunks.last() << QString::fromUtf8(line);
             }
             const QByteArray up = line.toUpper();
             if (up.startsWith("EHLO")) {

@@ -38,6 +38,9 @@ public:
     // Every command line received, in order.
     QStringList commands() const;
     int messagesAccepted() const { return m_accepted.load(); }
+    // The command lines of each read from the socket, in order (what the
+    // client sent together).
+    QList<QStringList> chunks() const;
 
 private:
     void run();
@@ -53,5 +56,6 @@ private:
     std::atomic_bool m_dataTrickUsed{false};
     mutable QMutex m_mutex;
     QStringList m_commands;
+    QList<QStringList> m_chunks;
     std::thread m_thread;
 };
