@@ -156,4 +156,19 @@ QStringList AggiornoDatabaseVer406(const QSqlDatabase& db)
     return added;
 }
 
+QStringList ensureIndexes(const QSqlDatabase& db)
+{
+    QStringList failed;
+    platform::Transaction tx(db);
+    for (const QString& sql : ListDatabaseSql::CreateIndexes) {
+        try {
+            platform::Database::exec(db, sql);
+        } catch (const platform::DatabaseError& e) {
+            failed << e.text();
+        }
+    }
+    tx.commit();
+    return failed;
+}
+
 } // namespace ListDatabaseSchema

@@ -45,4 +45,9 @@ QString ControllaFormatoDB(const QString& path, QString* error = nullptr);
 // names added. Throws platform::DatabaseError (nothing is then added).
 QStringList AggiornoDatabaseVer406(const QSqlDatabase& db);
 
+// Creates the indexes the folder views and bulk paths need when a list lacks
+// them (a list made elsewhere), in one transaction. An index whose columns the
+// list does not have is left out. Returns the statements that failed.
+QStringList ensureIndexes(const QSqlDatabase& db);
+
 } // namespace ListDatabaseSchema

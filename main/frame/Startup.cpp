@@ -173,10 +173,17 @@ QStringList Startup::connectionLogLines(const PostmireContext& ctx)
 
 void Startup::upgradeList(StartupUi& ui)
 {
+    const QSqlDatabase db = PostmireContext::connection(PostmireContext::CONN_DATA);
     try {
-        ListDatabaseSchema::AggiornoDatabaseVer406(PostmireContext::connection(PostmireContext::CONN_DATA));
+        ListDatabaseSchema::AggiornoDatabaseVer406(db);
     } catch (const platform::DatabaseError& e) {
         ui.showApplicationError(QStringLiteral("bMain.AggiornoDatabaseVer406()"), 3, e.text());
+    }
+    // A list made elsewhere may lack the indexes large folders need; one that
+    // cannot get them still opens.
+    try {
+        ListDatabaseSchema::ensureIndexes(db);
+    } catch (const platform::DatabaseError&) {
     }
 }
 

@@ -41,7 +41,8 @@ public:
     static Outcome openConnections(PostmireContext& ctx, StartupUi& ui);
     // The log lines from "DRIVER_DB" to "### LOG FUNZIONI APPLICAZIONE ###".
     static QStringList connectionLogLines(const PostmireContext& ctx);
-    // The 4.06 upgrade of the open list; a failure is reported, start goes on.
+    // The 4.06 upgrade of the open list (a failure is reported, start goes
+    // on), then the indexes the list lacks.
     static void upgradeList(StartupUi& ui);
     // Closes every shared connection.
     static void closeConnections();

@@ -298,3 +298,28 @@ TEST_F(ListDatabaseTest, UpgradeOfAFileWithoutRecipientTableFailsAndChangesNothi
     EXPECT_THROW(ListDatabaseSchema::AggiornoDatabaseVer406(db), platform::DatabaseError);
     EXPECT_EQ(Database::tables(db), QStringList{QStringLiteral("t")});
 }
+
+TEST_F(ListDatabaseTest, MissingIndexesAreAddedAndUnknownColumnsSkipped)
+{
+    db = Database::open(scratch("foreign.mdb"), Conn);
+    // A list made elsewhere: the tables without the indexes and without id_grp_v3.
+    Database::exec(db, QStringLiteral("CREATE TABLE tb_destinatari (id INTEGER PRIMARY KEY AUTOINCREMENT, id_grp "
+                                      "INTEGER, sel INTEGER, email TEXT, rgs TEXT)"));
+    Database::exec(db, QStringLiteral("CREATE TABLE tb_gruppi (id INTEGER PRIMARY KEY, nome TEXT, id_up INTEGER, "
+                                      "id_v3 INTEGER)"));
+    Database::exec(db, QStringLiteral("CREATE TABLE tb_subscribe (id INTEGER PRIMARY KEY, email TEXT)"));
+    const QStringList failed = ListDatabaseSchema::ensureIndexes(db);
+    EXPECT_EQ(failed.size(), 1) << failed.join(u'\n').toStdString();
+    const QStringList indexes = [this] {
+        QStringList names;
+        QSqlQuery q = Database::exec(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }();
+    EXPECT_TRUE(indexes.contains(QStringLiteral("ix_destinatari_grp_sel")));
+    EXPECT_TRUE(indexes.contains(QStringLiteral("ix_destinatari_email_grp")));
+    EXPECT_FALSE(indexes.contains(QStringLiteral("ix_destinatari_grp_v3")));
+    // Running again finds them all in place.
+    EXPECT_EQ(ListDatabaseSchema::ensureIndexes(db).size(), 1);
+}
