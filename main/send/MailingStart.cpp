@@ -231,3 +231,42 @@ std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message,
     m.html = MergeTags::EliminaTag_DESIGNTIMESP(MergeTags::InserisciTag_READCOUNTER(corpoHtml, options.readCounter));
     return m;
 }
+
+int MailingStart::closeUnfinished(const QSqlDatabase& stats, const QString& historyFolder)
+{
+    int closed = 0;
+    try {
+        QList<QPair<qint64, qint64>> rows;
+        QSqlQuery q = Database::exec(stats, SendSql::UnfinishedMailings);
+        while (q.next())
+            rows.append({q.value(0).toLongLong(), q.value(1).toLongLong()});
+        q = QSqlQuery();
+        for (const auto& r : rows) {
+            qint64 sent = 0, failed = 0;
+            const QString path =
+                platform::Paths::withSlash(historyFolder) + QString::number(r.first) + QStringLiteral(".mdb");
+            if (QFileInfo(path).isFile()) {
+                const QString conn = QStringLiteral("send-close-%1").arg(r.first);
+                try {
+                    QSqlDatabase d = Database::openExisting(path, conn);
+                    QSqlQuery c = Database::exec(d, SendSql::DetailCounts);
+                    if (c.next()) {
+                        sent = c.value(0).toLongLong();
+                        failed = c.value(1).toLongLong();
+                    }
+                } catch (const platform::DatabaseError&) {
+                    // An unreadable detail file: the mailing closes with what is known (nothing).
+                }
+                Database::close(conn);
+            }
+            const QDateTime now = QDateTime::currentDateTime();
+            Database::exec(stats, SendSql::SetHistory,
+                           {now.date().toString(Qt::ISODate), now.time().toString(QStringLiteral("HH:mm:ss")), sent,
+                            failed, qMax<qint64>(0, r.second - sent - failed), r.first});
+            ++closed;
+        }
+    } catch (const platform::DatabaseError&) {
+        // The history stays as it is; the next start tries again.
+    }
+    return closed;
+}

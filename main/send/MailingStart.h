@@ -73,6 +73,10 @@ public:
     // Hands the account to the component; false with *error when the
     // account cannot send (no server, unknown security mode).
     static bool configureSmtp(SmtpComponent& smtp, const SendAccount& account, QString* modeName, QString* error);
+    // Mailings that never reached their end (the program was killed, the
+    // machine stopped) get their end columns from their detail rows, so the
+    // history shows what was recorded. Returns how many were closed.
+    static int closeUnfinished(const QSqlDatabase& stats, const QString& historyFolder);
     // Selected recipients (sel, groups and root only) and the highest id among them.
     static qint64 countSelected(const QSqlDatabase& list, qint64* lastId = nullptr);
 };

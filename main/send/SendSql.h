@@ -34,6 +34,8 @@ inline const QString SetTotalSize = QStringLiteral("UPDATE tb_invii SET pmz_tots
 inline const QString SetHistory = QStringLiteral(
     "UPDATE tb_invii SET data_end = ?, ora_end = ?, email_inviate = ?, email_fallite = ?, email_rimaste = ?"
     " WHERE id = ?");
+inline const QString UnfinishedMailings =
+    QStringLiteral("SELECT id, email_daspedire FROM tb_invii WHERE data_end IS NULL ORDER BY id");
 inline const QString AllMailings = QStringLiteral("SELECT id, chiaveRND, acc_email FROM tb_invii ORDER BY id");
 inline const QString SetReadCount = QStringLiteral("UPDATE tb_invii SET email_lette = ? WHERE id = ?");
 
@@ -43,6 +45,8 @@ inline const QString InsertDetail = QStringLiteral("INSERT INTO CN03_DETAIL (CN0
                                                    "CN03_FALLITA, CN03_ERRORE) VALUES (?, ?, ?, ?, ?)");
 inline const QString DetailFailed =
     QStringLiteral("UPDATE CN03_DETAIL SET CN03_FALLITA = 1, CN03_ERRORE = ? WHERE CN03_ID = ?");
+inline const QString DetailCounts =
+    QStringLiteral("SELECT coalesce(sum(CN03_FALLITA = 0), 0), coalesce(sum(CN03_FALLITA <> 0), 0) FROM CN03_DETAIL");
 inline const QString DetailRead = QStringLiteral(
     "UPDATE CN03_DETAIL SET CN03_LETTA = 1, CN03_DATA = ?, CN03_ORA = ?, CN03_IP = ?, CN03_LTD = ?, CN03_LNG = ?"
     " WHERE CN03_ID = ?");

@@ -402,6 +402,7 @@ void frmInvia::cmdInvia_Click()
     o.readReceipt = chkConfermaLettura->isChecked();
     o.readCounter = chkContatore->isChecked();
     m_engine.reset();
+    MailingStart::closeUnfinished(m_conn.stats, m_conn.historyFolder);
     m_smtp = std::make_unique<SmtpComponent>();
     const auto mailing =
         MailingStart::start(*m_loaded, *account, o, *m_smtp, m_conn.list, m_conn.stats, m_conn.historyFolder,

@@ -303,6 +303,17 @@ TEST_F(SendFixture, AKilledMailingLeavesOnlyItsBatchInFlightAndANewOneNeverRepea
         EXPECT_EQ(r[1].toInt(), 0);
     EXPECT_EQ(selected(), 3);
 
+    // The killed mailing is closed with what its detail rows recorded.
+    EXPECT_EQ(MailingStart::closeUnfinished(stats, TestEnvironment::scratchFolder() + QStringLiteral("/History")), 1);
+    QSqlQuery closed = Database::exec(
+        stats, QStringLiteral("SELECT email_inviate, email_fallite, email_rimaste FROM tb_invii WHERE id = ?"),
+        {first->id});
+    ASSERT_TRUE(closed.next());
+    EXPECT_EQ(closed.value(0).toInt(), 3);
+    EXPECT_EQ(closed.value(1).toInt(), 0);
+    EXPECT_EQ(closed.value(2).toInt(), 3);
+    closed = QSqlQuery();
+
     fake->hang = false;
     const int before = fake->sent.size();
     SmtpComponent smtp(std::make_unique<FakeSmtpSender>(fake));
