@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
@@ -140,4 +141,12 @@ void frmInfoSu::paintEvent(QPaintEvent*)
     painter.setPen(QColor(224, 224, 224));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void frmInfoSu::showAbout(QWidget* owner, const Options& options)
+{
+    static QPointer<frmInfoSu> theWindow;
+    if (!theWindow)
+        theWindow = new frmInfoSu(options, owner);
+    theWindow->showModal();
 }

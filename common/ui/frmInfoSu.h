@@ -31,6 +31,10 @@ public:
     // Shows the window modally and returns when it is hidden again.
     void showModal();
 
+    // The about window of the run, created on first use with these options
+    // and shown again unchanged afterwards ("cmdHelpInfoSu").
+    static void showAbout(QWidget* owner, const Options& options);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -130,3 +130,25 @@ TEST(frmInfoSu, TheMailLinkStartsAMessageToSupport)
     ASSERT_EQ(links.opened.size(), 1);
     EXPECT_EQ(links.opened[0], QStringLiteral("mailto:") + AboutInfo::supportMailbox());
 }
+
+TEST(frmInfoSu, TheCommandShowsTheSameWindowEachTime)
+{
+    QWidget owner;
+    frmInfoSu* first = nullptr;
+    frmInfoSu* second = nullptr;
+    testsupport::onNextModal<frmInfoSu>([&](frmInfoSu& w) {
+        first = &w;
+        w.hide();
+    });
+    frmInfoSu::showAbout(&owner, {4, 8, {}, true});
+    ASSERT_NE(first, nullptr);
+    first->setProperty("driven", false); // the same window shows again
+    testsupport::onNextModal<frmInfoSu>([&](frmInfoSu& w) {
+        second = &w;
+        EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("4.08"));
+        w.hide();
+    });
+    frmInfoSu::showAbout(&owner, {9, 9, {}, true});
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+}

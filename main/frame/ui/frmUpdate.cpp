@@ -2,6 +2,8 @@
 
 #include "common/ui/Rectangle.h"
 #include "common/ui/ShellFunctions.h"
+#include "main/frame/PostmireContext.h"
+#include "main/frame/Startup.h"
 #include "main/frame/UpdateCheck.h"
 #include "main/language/ui/WindowTextsUi.h"
 #include "platform/Http.h"
@@ -10,6 +12,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTextBrowser>
@@ -150,4 +153,24 @@ void frmUpdate::ControllaVersioneWeb()
 void frmUpdate::openLink(const QUrl& url)
 {
     bFunctions::Navigate(this, QString::fromUtf8(url.toEncoded()));
+}
+
+frmUpdate* frmUpdate::window(QWidget* owner)
+{
+    static QPointer<frmUpdate> theWindow;
+    if (!theWindow)
+        theWindow = new frmUpdate(owner);
+    else if (owner && theWindow->parentWidget() != owner)
+        theWindow->setParent(owner, theWindow->windowFlags());
+    return theWindow;
+}
+
+void frmUpdate::cmdCheckUpdate(QWidget* owner)
+{
+    frmUpdate* update = window(owner);
+    const PostmireContext& ctx = PostmireContext::instance();
+    update->setPages(ctx.APP_HTML, ctx.CurrLanguage);
+    update->setInstalledVersion(Startup::VersionMajor, Startup::VersionMinor);
+    update->ControllaVersioneWeb();
+    update->exec();
 }

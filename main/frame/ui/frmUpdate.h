@@ -34,6 +34,13 @@ public:
     // Runs one check and loads the page (or says why there is none).
     void ControllaVersioneWeb();
 
+    // The main window's command "cmdCheckUpdate": the one update window of
+    // the run checks with the shared folders and language, then shows
+    // modally over owner; returns when it is closed.
+    static void cmdCheckUpdate(QWidget* owner);
+    // The update window of the run (created on first use).
+    static frmUpdate* window(QWidget* owner = nullptr);
+
     // The published version text of the last check that got that far.
     QString VersioneWeb;
     // 0 nothing shown yet, 2 the page is shown with both versions.

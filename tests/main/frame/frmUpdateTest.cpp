@@ -1,7 +1,9 @@
 #include "main/frame/ui/frmUpdate.h"
+#include "main/frame/PostmireContext.h"
 #include "main/language/WindowTexts.h"
 #include "platform/Http.h"
 #include "platform/ServersIni.h"
+#include "tests/common/ModalDriver.h"
 #include "tests/fixtures/HttpFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -95,4 +97,28 @@ TEST(UpdatePages, EachShippedPageHoldsBothPlaceholders)
                     html.contains(QStringLiteral("charset=utf-8")))
             << code;
     }
+}
+
+TEST(frmUpdate, TheCommandChecksWithTheSharedFoldersAndShowsTheOneWindow)
+{
+    HttpFixture server;
+    server.answer(QStringLiteral("/Command/GetVersionPMR.asp"), HttpAnswer::ok("4.9.1"));
+    platform::ServersIni::setHost(QStringLiteral("Update"), server.baseUrl());
+    PostmireContext::reset();
+    PostmireContext::instance().APP_HTML = sourcePages();
+    PostmireContext::instance().CurrLanguage = QStringLiteral("English");
+    QWidget owner;
+    for (int round = 0; round < 2; ++round) {
+        testsupport::onNextModal<frmUpdate>(
+            [](frmUpdate& w) { w.findChild<QPushButton*>(QStringLiteral("cmdChiudi"))->click(); });
+        frmUpdate::cmdCheckUpdate(&owner);
+        frmUpdate::window()->setProperty("driven", false); // the same window shows again
+    }
+    EXPECT_EQ(server.requestCount(), 2);
+    frmUpdate* window = frmUpdate::window();
+    EXPECT_EQ(window->VersioneWeb, QStringLiteral("4.09"));
+    EXPECT_TRUE(window->pageText().contains(QStringLiteral("Installed version")));
+    EXPECT_FALSE(window->isVisible());
+    delete window;
+    PostmireContext::reset();
 }
