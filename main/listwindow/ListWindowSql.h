@@ -19,7 +19,9 @@ inline const QString GridCount = QStringLiteral("SELECT count(*) FROM tb_destina
 inline const QString GridPage = QStringLiteral("SELECT %1 FROM tb_destinatari WHERE %2 ORDER BY %3 LIMIT ? OFFSET ?");
 inline const QString GridRow = QStringLiteral("SELECT %1 FROM tb_destinatari WHERE id = ?");
 inline const QString FolderScope = QStringLiteral("id_grp = ?");
-inline const QString SearchScope = QStringLiteral("id_grp >= 0");
+// A search reads the table in order and tests every row: going through a
+// folder index would look every row up one by one.
+inline const QString SearchScope = QStringLiteral("+id_grp >= 0");
 
 // --- cell edit: %1 a field column
 inline const QString UpdateCell = QStringLiteral("UPDATE tb_destinatari SET %1 = ? WHERE id = ?");

@@ -2,9 +2,11 @@
 
 #include "common/bError.h"
 #include "common/ui/bMessage.h"
+#include "common/ui/frmInfoSu.h"
 #include "main/frame/ListDatabaseSchema.h"
 #include "main/frame/PostmireContext.h"
 #include "main/frame/ui/bImpostazioni.h"
+#include "main/frame/ui/frmUpdate.h"
 #include "main/language/FieldNames.h"
 #include "main/language/WindowTexts.h"
 #include "main/language/bVAR.h"
@@ -16,11 +18,13 @@
 #include "main/listwindow/LanguageChoice.h"
 #include "main/listwindow/ListColumns.h"
 #include "main/listwindow/ListFileCommands.h"
+#include "main/listwindow/MailboxRunner.h"
 #include "main/listwindow/RecipientCounters.h"
 #include "main/listwindow/RecipientGridModel.h"
 #include "main/listwindow/SearchCommands.h"
 #include "main/listwindow/SearchConditions.h"
 #include "main/listwindow/ui/ListDelegate.h"
+#include "main/listwindow/ui/MailboxProgressPane.h"
 #include "platform/Database.h"
 #include "platform/Paths.h"
 #include "platform/ProcessLauncher.h"
@@ -293,28 +297,10 @@ void frmMain::buildCommands()
         m_toolbar->addAction(command(QStringLiteral("Dks"), QString::fromLatin1(id)));
 
     // Commands whose windows are not part of the program yet stay off.
-    for (const char* id : {"cmdPcAuth",
-                           "cmdInvia",
-                           "cmdHistory",
-                           "cmdMailingImportaDati",
-                           "cmdMailingEsportaDati",
-                           "cmdCheckAutomation",
-                           "mnuBounceVerify",
-                           "cmdRefreshAutomation",
-                           "cmdBlockListImp",
-                           "cmdBlockListExp",
-                           "cmdBlockListPulisci",
-                           "cmdMailingDelFromTxt",
-                           "cmdMailingBlockFromTxt",
-                           "cmdSmsAccount",
-                           "cmdSmsSend",
-                           "cmdSmsHistory",
-                           "cmdHelpHomePage",
-                           "cmdHelpInviaMail",
-                           "cmdHelpGuideVideo",
-                           "cmdCheckUpdate",
-                           "cmdHelpInfoSu",
-                           "cmdHelpManual"})
+    for (const char* id :
+         {"cmdPcAuth", "cmdInvia", "cmdHistory", "cmdMailingImportaDati", "cmdMailingEsportaDati", "cmdBlockListImp",
+          "cmdBlockListExp", "cmdBlockListPulisci", "cmdMailingDelFromTxt", "cmdMailingBlockFromTxt", "cmdSmsAccount",
+          "cmdSmsSend", "cmdSmsHistory", "cmdHelpHomePage", "cmdHelpInviaMail", "cmdHelpGuideVideo", "cmdHelpManual"})
         command(QStringLiteral("Dks"), QString::fromLatin1(id))->setEnabled(false);
 
     auto label = [this](const char* name, const QString& text) {
@@ -326,20 +312,15 @@ void frmMain::buildCommands()
     m_stcDatabase = label("stcDatabase", QStringLiteral("Database: "));
     m_stcData = label("stcData", QString());
     m_totals = label("lblTotali", QString());
-    m_prgStatus = new QProgressBar(this);
-    m_prgStatus->setObjectName(QStringLiteral("prgStatus"));
-    m_prgStatus2 = new QProgressBar(this);
-    m_prgStatus2->setObjectName(QStringLiteral("prgStatus2"));
-    for (QProgressBar* p : {m_prgStatus, m_prgStatus2}) {
-        p->setMaximumWidth(120);
-        p->setVisible(false);
-    }
+    // The mailbox checks' pane holds the two progress bars of the status bar.
+    m_mailboxPane = new MailboxProgressPane(this);
+    m_prgStatus = m_mailboxPane->prgStatus;
+    m_prgStatus2 = m_mailboxPane->prgStatus2;
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(m_stcHelp, 1);
     statusBar()->addWidget(m_stcDatabase, 2);
     statusBar()->addPermanentWidget(m_totals);
-    statusBar()->addPermanentWidget(m_prgStatus);
-    statusBar()->addPermanentWidget(m_prgStatus2);
+    statusBar()->addPermanentWidget(m_mailboxPane);
     statusBar()->addPermanentWidget(m_stcData);
 
     m_dckGruppi = new QDockWidget(QStringLiteral("Gruppi mailing"), this);
@@ -1301,6 +1282,19 @@ void frmMain::Dks_CommandClick(const QString& id)
         startProgram(QStringLiteral("ledgeron"), {QStringLiteral("2")});
     } else if (id == QLatin1String("cmdEditor")) {
         startProgram(QStringLiteral("quillet"), {});
+    } else if (id == QLatin1String("cmdCheckAutomation")) {
+        mailboxRunner()->ControllaSubscribe();
+    } else if (id == QLatin1String("mnuBounceVerify")) {
+        mailboxRunner()->ControllaBounce();
+    } else if (id == QLatin1String("cmdRefreshAutomation")) {
+        mailboxRunner()->ControllaTutto();
+    } else if (id == QLatin1String("cmdHelpInfoSu")) {
+        frmInfoSu::Options about;
+        about.versionMajor = 4;
+        about.versionMinor = 8;
+        frmInfoSu::showAbout(this, about);
+    } else if (id == QLatin1String("cmdCheckUpdate")) {
+        frmUpdate::cmdCheckUpdate(this);
     } else if (id == QLatin1String("cmdCerca")) {
         openFolder(QStringLiteral("T0"), bVAR::GrpRicerche, true);
     } else if (id == QLatin1String("cmdBlockList")) {
@@ -1496,4 +1490,73 @@ void frmMain::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     ChiudiProgramma(true);
+}
+
+// ---------------------------------------------------------------- mailbox checks
+
+namespace {
+
+QString textOr(const char* name, const QString& fallback)
+{
+    const QString* s = bVAR::byName(QString::fromLatin1(name));
+    return s && !s->isEmpty() ? *s : fallback;
+}
+
+} // namespace
+
+void frmMain::setConnectionCommandsEnabled(bool enabled)
+{
+    for (const QString& id : CommandEnabling::connectionCommands()) {
+        if (QAction* a = command(QStringLiteral("Dks"), id))
+            a->setEnabled(enabled);
+    }
+}
+
+MailboxRunner* frmMain::mailboxRunner()
+{
+    if (m_mailboxRunner)
+        return m_mailboxRunner;
+    const QString dataFolder =
+        platform::Paths::withSlash(ctx().PATH_FILEIMP.isEmpty() ? platform::Paths::dataFolder() : ctx().PATH_FILEIMP);
+    m_mailboxRunner = new MailboxRunner(dataFolder + QStringLiteral("pmr_account.mdb"), ctx().PATH_DATABASE, this);
+    m_mailboxPane->setTexts(textOr("MailboxInCorso", QStringLiteral("Controllo delle caselle in corso...")),
+                            textOr("MailboxFerma", QStringLiteral("Ferma")));
+    m_mailboxPane->attach(m_mailboxRunner);
+    // The run works on the list file through a connection of its own: nothing
+    // may close or replace the list meanwhile.
+    connect(m_mailboxRunner, &MailboxRunner::runStarted, this, [this] {
+        m_busy = true;
+        setConnectionCommandsEnabled(false);
+    });
+    connect(m_mailboxRunner, &MailboxRunner::idle, this, [this] {
+        m_busy = false;
+        setConnectionCommandsEnabled(true);
+        // The next run takes the list open then.
+        m_mailboxRunner->deleteLater();
+        m_mailboxRunner = nullptr;
+    });
+    connect(m_mailboxRunner, &MailboxRunner::runFinished, this, [this](const MailboxRunReport& report) {
+        UpdateDestInStatus();
+        if (ctx().views.groups) {
+            ctx().views.groups->refreshSubscriptionsLabel();
+            ctx().views.groups->refreshBlockListLabel();
+        }
+        if (FolderKey::kind(m_nodeKey) == FolderKey::Kind::Subscriptions ||
+            FolderKey::kind(m_nodeKey) == FolderKey::Kind::BlockList)
+            requeryGrid();
+        MailboxRunReport::Texts t;
+        t.sincroOk = bVAR::SincroOk;
+        t.ciSono = bVAR::CiSono;
+        t.nuoveIscrizioni = bVAR::NuoveIscrizioni;
+        t.nuoveCancellazioni = bVAR::NuoveCancellazioni;
+        t.altriMessaggi = bVAR::AltriMessaggi;
+        t.emailDiRitorno = bVAR::EmailDiRitorno;
+        t.runFailed = textOr("MailboxRunFailed", QStringLiteral("Il controllo delle caselle non è stato completato."));
+        t.runStopped = textOr("MailboxRunStopped", QStringLiteral("Il controllo delle caselle è stato interrotto."));
+        t.errori = textOr("MailboxErrori", QStringLiteral("Caselle non elaborate"));
+        const bool ok = report.outcome == MailboxRunReport::Completed && report.errors.isEmpty();
+        bMessage::ShowMessage(bVAR::Esito, ok ? bVAR::Magnifico : bVAR::Attenzione, report.text(t),
+                              QStringLiteral("Postmire"), ok ? 3 : 1, 6);
+    });
+    return m_mailboxRunner;
 }

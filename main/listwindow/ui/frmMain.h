@@ -21,6 +21,8 @@ class QStackedWidget;
 class QTableView;
 class QTableWidget;
 class QToolBar;
+class MailboxProgressPane;
+class MailboxRunner;
 class RecipientGridModel;
 
 // The main window of Postmire: command bars, the groups and recipient panes,
@@ -120,6 +122,8 @@ public:
     // The command of a host by id (nullptr when none).
     QAction* command(const QString& host, const QString& id) const;
     RecipientGridModel* gridModel() const { return m_model; }
+    // The mailbox checks' runner, while one has been started (else nullptr).
+    MailboxRunner* currentMailboxRunner() const { return m_mailboxRunner; }
     RecipientGridModel* searchModel() const { return m_searchModel; }
     const FilterBar& filterBar() const { return m_filter; }
     FilterBar& filterBar() { return m_filter; }
@@ -156,6 +160,8 @@ private:
     void ControllaRigheCondizioni();
     void conditionEdited(int row, int column);
     void runLongCommand(const std::function<void()>& work);
+    MailboxRunner* mailboxRunner();
+    void setConnectionCommandsEnabled(bool enabled);
 
     void openFolder(const QString& key, const QString& name, bool force);
 
@@ -177,6 +183,8 @@ private:
     QLabel* m_totals = nullptr;
     QProgressBar* m_prgStatus = nullptr;
     QProgressBar* m_prgStatus2 = nullptr;
+    MailboxProgressPane* m_mailboxPane = nullptr;
+    MailboxRunner* m_mailboxRunner = nullptr;
     QStackedWidget* m_centre = nullptr;
 
     QWidget* m_picHead = nullptr;

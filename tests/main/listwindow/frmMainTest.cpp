@@ -3,17 +3,21 @@
 #include "main/frame/Placement.h"
 #include "main/frame/PostmireContext.h"
 #include "main/language/WindowTexts.h"
+#include "main/listwindow/MailboxRunner.h"
 #include "main/listwindow/RecipientGridModel.h"
 #include "main/listwindow/ui/frmMain.h"
 #include "platform/Paths.h"
+#include "tests/common/ModalDriver.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolBar>
@@ -199,6 +203,28 @@ TEST_F(frmMainTest, LaterWindowsTakeOverCommandsAndTheTreeOpensFolders)
     w->Dks_CommandClick(QStringLiteral("cmdCerca"));
     EXPECT_EQ(opened, (QStringList{QStringLiteral("B0!"), QStringLiteral("T0!")}));
     EXPECT_EQ(w->currentNodeKey(), QStringLiteral("T0"));
+}
+
+TEST_F(frmMainTest, MailboxCheckKeepsTheListConnectionCommandsOffWhileItRuns)
+{
+    auto w = load();
+    QAction* open = w->command(QStringLiteral("Dks"), QStringLiteral("cmdMailingApri"));
+    QAction* compact = w->command(QStringLiteral("Dks"), QStringLiteral("cmdMailingCompact"));
+    ASSERT_TRUE(open->isEnabled());
+    // The run ends with its outcome message: answered here.
+    testsupport::onNextModal<QDialog>([](QDialog& d) { d.done(1); });
+    w->Dks_CommandClick(QStringLiteral("cmdCheckAutomation"));
+    MailboxRunner* runner = w->currentMailboxRunner();
+    ASSERT_NE(runner, nullptr);
+    bool offWhileRunning = false;
+    QObject::connect(runner, &MailboxRunner::runFinished, w.get(),
+                     [&] { offWhileRunning = !open->isEnabled() && !compact->isEnabled(); });
+    QSignalSpy idle(runner, &MailboxRunner::idle);
+    ASSERT_TRUE(idle.wait(20000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(offWhileRunning);
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_TRUE(compact->isEnabled());
 }
 
 TEST_F(frmMainTest, ClosingTheWindowGoesThroughTheShutDown)
