@@ -146,9 +146,9 @@ frmGruppi::frmGruppi(frmMain* main, QWidget* parent) : QMainWindow(parent), m_ma
     buildCommands();
 
     statusBar()->setObjectName(QStringLiteral("stDown"));
-    m_stcSelect = new QLabel(QStringLiteral("Selezionati: 0"), this);
+    m_stcSelect = new QLabel(bVAR::stcTotalSel + QLatin1Char('0'), this);
     m_stcSelect->setObjectName(QStringLiteral("stcSelect"));
-    m_stcTotal = new QLabel(QStringLiteral("Totali: 0"), this);
+    m_stcTotal = new QLabel(bVAR::stcTotalDest + QLatin1Char('0'), this);
     m_stcTotal->setObjectName(QStringLiteral("stcTotal"));
     statusBar()->addWidget(m_stcSelect, 1);
     statusBar()->addWidget(m_stcTotal, 1);
@@ -167,10 +167,18 @@ frmGruppi::frmGruppi(frmMain* main, QWidget* parent) : QMainWindow(parent), m_ma
         m_main->setGroupsWindow(this);
         m_main->setGroupsLayoutIO([this] { return saveState(); }, [this](const QByteArray& b) { restoreState(b); });
         connect(m_main, &frmMain::countsChanged, this, [this](qint64 total, qint64 selected) {
-            m_stcTotal->setText(QStringLiteral("Totali: ") + RecipientCounters::formatCount(total));
-            m_stcSelect->setText(QStringLiteral("Selezionati: ") + RecipientCounters::formatCount(selected));
+            m_stcTotal->setText(bVAR::stcTotalDest + RecipientCounters::formatCount(total));
+            m_stcSelect->setText(bVAR::stcTotalSel + RecipientCounters::formatCount(selected));
         });
         m_main->setRootFolderName(GroupTree::RootName);
+        // The main menu's block-list commands are this pane's commands.
+        for (const char* id : {"cmdBlockListImp", "cmdBlockListExp", "cmdBlockListPulisci"}) {
+            const QString commandId = QString::fromLatin1(id);
+            if (QAction* a = m_main->command(QStringLiteral("Dks"), commandId)) {
+                a->setEnabled(true);
+                connect(a, &QAction::triggered, this, [this, commandId] { Call_Dks_CommandClick(commandId); });
+            }
+        }
     }
     WindowTextsUi::apply(this);
 }

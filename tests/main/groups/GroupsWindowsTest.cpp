@@ -13,6 +13,7 @@
 #include "tests/common/ModalDriver.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
@@ -296,6 +297,38 @@ TEST_F(GroupsWindowsTest, EditorShowsAndSavesNothingWhenLoadingFails)
     EXPECT_EQ(count(QStringLiteral("email = 'new@x.it'")), 0);
     dest->CaricaDest(0);
     EXPECT_FALSE(dest->prp()->value(dest->itemOf(QStringLiteral("sel"))).toBool());
+}
+
+TEST_F(GroupsWindowsTest, MainMenuBlockListCommandsRunInThePane)
+{
+    const qint64 g = addGroup(QStringLiteral("G"));
+    add(-2, QStringLiteral("spam@x.it"));
+    add(g, QStringLiteral("spam@x.it"));
+    load();
+    bool shown = false;
+    testsupport::onNextModal<TaskDialog>([&](TaskDialog& d) {
+        shown = true;
+        d.reject();
+    });
+    main->command(QStringLiteral("Dks"), QStringLiteral("cmdBlockListPulisci"))->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(count(QStringLiteral("id_grp = -1")), 1);
+}
+
+TEST_F(GroupsWindowsTest, BlockListExportWritesTheChosenFile)
+{
+    add(-2, QStringLiteral("spam@x.it"));
+    load();
+    const QString file = testsupport::TestEnvironment::scratchFolder() + QStringLiteral("/out.csv");
+    groups->setSaveFileChooser([file] { return file; });
+    bool shown = false;
+    testsupport::onNextModal<TaskDialog>([&](TaskDialog& d) {
+        shown = true;
+        d.reject();
+    });
+    groups->Dks_CommandClick(QStringLiteral("cmdBlockListExp"));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(shown);
 }
 
 } // namespace
