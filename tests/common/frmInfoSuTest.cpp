@@ -142,7 +142,6 @@ TEST(frmInfoSu, TheCommandShowsTheSameWindowEachTime)
     });
     frmInfoSu::showAbout(&owner, {4, 8, {}, true});
     ASSERT_NE(first, nullptr);
-    first->setProperty("driven", false); // the same window shows again
     testsupport::onNextModal<frmInfoSu>([&](frmInfoSu& w) {
         second = &w;
         EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("4.08"));

@@ -112,7 +112,6 @@ TEST(frmUpdate, TheCommandChecksWithTheSharedFoldersAndShowsTheOneWindow)
         testsupport::onNextModal<frmUpdate>(
             [](frmUpdate& w) { w.findChild<QPushButton*>(QStringLiteral("cmdChiudi"))->click(); });
         frmUpdate::cmdCheckUpdate(&owner);
-        frmUpdate::window()->setProperty("driven", false); // the same window shows again
     }
     EXPECT_EQ(server.requestCount(), 2);
     frmUpdate* window = frmUpdate::window();
