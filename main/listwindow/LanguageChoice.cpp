@@ -62,4 +62,18 @@ bool CheckLanguage(const QString& folder, QString* tickedCode, QString* error)
     return true;
 }
 
+QString helpPage(const QString& code, bool videoGuide, const QString& site)
+{
+    static const QStringList codesWithPages = {QStringLiteral("ITA"), QStringLiteral("ENG"), QStringLiteral("ESP")};
+    static const QStringList videoPages = {QStringLiteral("/GuideVideo.asp"), QStringLiteral("/video-tutorial.asp"),
+                                           QStringLiteral("/video-guias.asp")};
+    const qsizetype i = codesWithPages.indexOf(code);
+    if (i < 0 || site.trimmed().isEmpty())
+        return {};
+    QString base = site.trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base + (videoGuide ? videoPages.at(i) : QStringLiteral("/"));
+}
+
 } // namespace LanguageChoice

@@ -25,4 +25,9 @@ bool SelectLanguage(const QString& code, const QString& folder, QString* error =
 // cannot be read.
 bool CheckLanguage(const QString& folder, QString* tickedCode, QString* error = nullptr);
 
+// The maker's page for a language code: the site's home page, or its video
+// guide ("ITA" "/GuideVideo.asp", "ENG" "/video-tutorial.asp", "ESP"
+// "/video-guias.asp"). Empty for other codes or when no site is given.
+QString helpPage(const QString& code, bool videoGuide, const QString& site);
+
 } // namespace LanguageChoice

@@ -1,6 +1,8 @@
 #include "main/listwindow/ui/frmMain.h"
 
 #include "common/bError.h"
+#include "common/bFunctions.h"
+#include "common/ui/ShellFunctions.h"
 #include "common/ui/bMessage.h"
 #include "common/ui/frmInfoSu.h"
 #include "main/frame/ListDatabaseSchema.h"
@@ -25,9 +27,11 @@
 #include "main/listwindow/SearchConditions.h"
 #include "main/listwindow/ui/ListDelegate.h"
 #include "main/listwindow/ui/MailboxProgressPane.h"
+#include "platform/AppSettings.h"
 #include "platform/Database.h"
 #include "platform/Paths.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/ServersIni.h"
 #include "platform/TextFile.h"
 
 #include <QAction>
@@ -297,10 +301,9 @@ void frmMain::buildCommands()
         m_toolbar->addAction(command(QStringLiteral("Dks"), QString::fromLatin1(id)));
 
     // Commands whose windows are not part of the program yet stay off.
-    for (const char* id :
-         {"cmdPcAuth", "cmdInvia", "cmdHistory", "cmdMailingImportaDati", "cmdMailingEsportaDati", "cmdBlockListImp",
-          "cmdBlockListExp", "cmdBlockListPulisci", "cmdMailingDelFromTxt", "cmdMailingBlockFromTxt", "cmdSmsAccount",
-          "cmdSmsSend", "cmdSmsHistory", "cmdHelpHomePage", "cmdHelpInviaMail", "cmdHelpGuideVideo", "cmdHelpManual"})
+    for (const char* id : {"cmdPcAuth", "cmdInvia", "cmdHistory", "cmdMailingImportaDati", "cmdMailingEsportaDati",
+                           "cmdBlockListImp", "cmdBlockListExp", "cmdBlockListPulisci", "cmdMailingDelFromTxt",
+                           "cmdMailingBlockFromTxt", "cmdSmsAccount", "cmdSmsSend", "cmdSmsHistory", "cmdHelpManual"})
         command(QStringLiteral("Dks"), QString::fromLatin1(id))->setEnabled(false);
 
     auto label = [this](const char* name, const QString& text) {
@@ -1293,6 +1296,23 @@ void frmMain::Dks_CommandClick(const QString& id)
         about.versionMajor = 4;
         about.versionMinor = 8;
         frmInfoSu::showAbout(this, about);
+    } else if (id == QLatin1String("cmdHelpHomePage") || id == QLatin1String("cmdHelpGuideVideo")) {
+        // The language chosen in this run already counts: the file is read anew.
+        const QString code = bFunctions::SiglaLingua();
+        QString site = platform::ServersIni::host(QStringLiteral("Help") + code);
+        if (site.isEmpty())
+            site = platform::ServersIni::host(QStringLiteral("Help"));
+        const QString page = LanguageChoice::helpPage(code, id == QLatin1String("cmdHelpGuideVideo"), site);
+        if (!page.isEmpty())
+            bFunctions::Navigate(this, page);
+        else if (!LanguageChoice::helpPage(code, false, QStringLiteral("x")).isEmpty())
+            notConfigured(platform::ServersIni::filePath());
+    } else if (id == QLatin1String("cmdHelpInviaMail")) {
+        const QString address = platform::AppSettings::value(QStringLiteral("SupportEmail")).toString().trimmed();
+        if (address.isEmpty())
+            notConfigured(platform::AppSettings::filePath());
+        else
+            bFunctions::Navigate(this, QStringLiteral("mailto:") + address);
     } else if (id == QLatin1String("cmdCheckUpdate")) {
         frmUpdate::cmdCheckUpdate(this);
     } else if (id == QLatin1String("cmdCerca")) {
@@ -1309,6 +1329,13 @@ void frmMain::Dks_CommandClick(const QString& id)
         m_toolbar->setVisible(!m_toolbar->isVisibleTo(this));
     }
     ControllaViewDockAndCommandBars();
+}
+
+void frmMain::notConfigured(const QString& settingsFile)
+{
+    bMessage::ShowMessage(bVAR::Attenzione, bVAR::Attenzione,
+                          QStringLiteral("Indirizzo non configurato / Address not configured: ") + settingsFile,
+                          QStringLiteral("Postmire"), 1, 6);
 }
 
 void frmMain::SelectLanguage(const QString& code)

@@ -162,6 +162,7 @@ private:
     void runLongCommand(const std::function<void()>& work);
     MailboxRunner* mailboxRunner();
     void setConnectionCommandsEnabled(bool enabled);
+    void notConfigured(const QString& settingsFile);
 
     void openFolder(const QString& key, const QString& name, bool force);
 

@@ -164,4 +164,19 @@ TEST(LanguageChoiceTest, TrailingBlankTicksNothingAndMissingFileFails)
     EXPECT_TRUE(ticked.isEmpty());
 }
 
+TEST(LanguageChoiceTest, HelpPagesPerLanguage)
+{
+    const QString site = QStringLiteral("https://example.test/");
+    EXPECT_EQ(LanguageChoice::helpPage(QStringLiteral("ITA"), false, site), QStringLiteral("https://example.test/"));
+    EXPECT_EQ(LanguageChoice::helpPage(QStringLiteral("ITA"), true, site),
+              QStringLiteral("https://example.test/GuideVideo.asp"));
+    EXPECT_EQ(LanguageChoice::helpPage(QStringLiteral("ENG"), true, site),
+              QStringLiteral("https://example.test/video-tutorial.asp"));
+    EXPECT_EQ(LanguageChoice::helpPage(QStringLiteral("ESP"), true, site),
+              QStringLiteral("https://example.test/video-guias.asp"));
+    for (const char* other : {"BRA", "RUS", "CIN", ""})
+        EXPECT_TRUE(LanguageChoice::helpPage(QString::fromLatin1(other), false, site).isEmpty()) << other;
+    EXPECT_TRUE(LanguageChoice::helpPage(QStringLiteral("ENG"), false, QString()).isEmpty());
+}
+
 } // namespace
