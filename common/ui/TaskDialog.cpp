@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -276,8 +277,10 @@ bool TaskDialog::openLinkWithDesktop(QWidget* owner, const QUrl& address)
 int TaskDialog::showModal()
 {
     m_clicked = 0;
+    // The owner may go (and take the dialog with it) while the dialog waits.
+    QPointer<TaskDialog> self(this);
     exec();
-    return m_clicked;
+    return self ? m_clicked : MessageCodes::ButtonNone;
 }
 
 void TaskDialog::clickButton(int id)

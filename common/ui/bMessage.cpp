@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace {
 
@@ -52,6 +53,17 @@ QString applicationTitle()
     return QCoreApplication::applicationName();
 }
 
+// A dialog of one call, deleted when the call ends unless its owner took it
+// along while it waited.
+struct DialogHandle
+{
+    explicit DialogHandle(QWidget* owner) : dialog(new TaskDialog(owner)) {}
+    ~DialogHandle() { delete dialog.data(); }
+    DialogHandle(const DialogHandle&) = delete;
+    DialogHandle& operator=(const DialogHandle&) = delete;
+    QPointer<TaskDialog> dialog;
+};
+
 // One dialog per call: a message shown from inside another dialog's handler
 // (an error while an action runs) gets a dialog of its own.
 int run(TaskDialog& dialog)
@@ -83,7 +95,8 @@ MessageHost* host()
 int ShowMessage(const QString& title, const QString& mainInstruction, const QString& content, const QString& footer,
                 int mainIcon, int footerIcon, QWidget* owner)
 {
-    TaskDialog dialog(owner ? owner : mainWindow());
+    DialogHandle handle(owner ? owner : mainWindow());
+    TaskDialog& dialog = *handle.dialog;
     if (MessageHost* h = state().host)
         dialog.setProgramIcon(h->programIcon());
     dialog.setWindowTitle(title);
@@ -106,7 +119,8 @@ int ShowMessageYesNo(const QString& actionKey, const QString& title, const QStri
                      const QString& content, const QString& footer, int mainIcon, int footerIcon)
 {
     state().pendingKey = actionKey;
-    TaskDialog dialog(mainWindow());
+    DialogHandle handle(mainWindow());
+    TaskDialog& dialog = *handle.dialog;
     dialog.setActionKey(actionKey);
     dialog.setWindowTitle(title);
     dialog.setMainInstruction(mainInstruction);
@@ -124,7 +138,8 @@ int ShowError(const QString& module, const QString& routine, qint64 line, qint64
     restoreDefaultCursor();
     const ErrorMessageInfo info = ErrorMessageInfo::make(module, routine, line, number, text);
     state().lastError = info;
-    TaskDialog dialog(mainWindow());
+    DialogHandle handle(mainWindow());
+    TaskDialog& dialog = *handle.dialog;
     dialog.setWindowTitle(QStringLiteral("Error"));
     dialog.setMainInstruction(QStringLiteral("Application error"));
     dialog.setFooter(QStringLiteral("Postmire"));

@@ -189,3 +189,13 @@ TEST(MessageDialogsWithoutHost, StillShowAndReturnTheAnswer)
                                          QStringLiteral("c"), QStringLiteral("f"), 1, 6),
               MessageCodes::ButtonYes);
 }
+
+TEST(MessageDialogsOwner, AnOwnerThatGoesWhileTheDialogWaitsTakesItAlong)
+{
+    bMessage::setHost(nullptr);
+    auto* owner = new QWidget;
+    testsupport::onNextModal<TaskDialog>([owner](TaskDialog&) { delete owner; });
+    EXPECT_EQ(
+        bMessage::ShowMessage(QStringLiteral("t"), QStringLiteral("i"), QStringLiteral("c"), QString(), 3, 0, owner),
+        MessageCodes::ButtonNone);
+}

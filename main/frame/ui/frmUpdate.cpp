@@ -167,6 +167,17 @@ frmUpdate* frmUpdate::window(QWidget* owner)
 
 void frmUpdate::cmdCheckUpdate(QWidget* owner)
 {
+    // The request waits in a local event loop: a second click meanwhile
+    // must not start a second check.
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
+    struct Done
+    {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{running};
     frmUpdate* update = window(owner);
     const PostmireContext& ctx = PostmireContext::instance();
     update->setPages(ctx.APP_HTML, ctx.CurrLanguage);
