@@ -675,11 +675,16 @@ void frmMain::GrdFilter_AfterEdit()
     QStringList order;
     for (int visual = 0; visual < h->count(); ++visual)
         order << m_model->columns().value(h->logicalIndex(visual));
-    m_filter.build(order, &f);
+    const QStringList refused = m_filter.build(order, &f);
     ctx().FILTRO_GRIGLIA = f.sql;
     ctx().FILTRO_GRIGLIA_VALUES = f.values;
     ResizeFiltro();
     OpenFolder(m_nodeKey, m_nodeName);
+    // A date or time that cannot be read filters nothing, and the user is told.
+    if (!refused.isEmpty())
+        bMessage::ShowMessage(bVAR::ValoreNonCorretto, bVAR::Attenzione,
+                              bVAR::IlCampoVerraAzzerato + QStringLiteral("\r\n\r\n") + bVAR::RipetereOperazione,
+                              QStringLiteral("Postmire"), 3, 6);
 }
 
 void frmMain::loadCurrentRecipient()

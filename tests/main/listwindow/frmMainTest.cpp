@@ -3,6 +3,7 @@
 #include "main/frame/Placement.h"
 #include "main/frame/PostmireContext.h"
 #include "main/language/WindowTexts.h"
+#include "main/listwindow/GridLayout.h"
 #include "main/listwindow/MailboxRunner.h"
 #include "main/listwindow/RecipientGridModel.h"
 #include "main/listwindow/ui/frmMain.h"
@@ -15,6 +16,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -98,6 +100,16 @@ TEST_F(frmMainTest, FilterBarNarrowsTheRowsAndClearingRestoresThem)
     w->DksGrid_CommandClick(QStringLiteral("cmdFilterClear"));
     EXPECT_EQ(w->gridModel()->rowCount(), 2);
     EXPECT_TRUE(PostmireContext::instance().FILTRO_GRIGLIA.isEmpty());
+    // A date that cannot be read is reported, emptied and filters nothing.
+    bool told = false;
+    testsupport::onNextModal<QDialog>([&](QDialog& d) {
+        told = true;
+        d.done(1);
+    });
+    filter->item(0, w->gridModel()->columnOf(QStringLiteral("data1")))->setText(QStringLiteral("not a date"));
+    EXPECT_TRUE(told);
+    EXPECT_EQ(w->gridModel()->rowCount(), 2);
+    EXPECT_TRUE(filter->item(0, w->gridModel()->columnOf(QStringLiteral("data1")))->text().isEmpty());
 }
 
 TEST_F(frmMainTest, GridCommandsChangeTheFolderAndTheCounts)
@@ -225,6 +237,32 @@ TEST_F(frmMainTest, MailboxCheckKeepsTheListConnectionCommandsOffWhileItRuns)
     EXPECT_TRUE(offWhileRunning);
     EXPECT_TRUE(open->isEnabled());
     EXPECT_TRUE(compact->isEnabled());
+}
+
+TEST_F(frmMainTest, MovingAFieldColumnRewritesTheGridLayoutAndFixedColumnsStay)
+{
+    add(0, QStringLiteral("a@x.it"));
+    auto w = load();
+    auto* grd = w->findChild<QTableView*>(QStringLiteral("Grd"));
+    QHeaderView* h = grd->horizontalHeader();
+    const QStringList before = w->gridModel()->columns();
+    // A field column moves: the file follows and the next opening keeps it.
+    h->moveSection(h->visualIndex(w->gridModel()->columnOf(QStringLiteral("email"))), 3);
+    GridLayout saved;
+    ASSERT_TRUE(GridLayout::read(w->gridLayoutFile(), &saved, nullptr));
+    EXPECT_EQ(saved.key(4), QStringLiteral("email"));
+    EXPECT_EQ(saved.key(1), QStringLiteral("id"));
+    w->OpenFolder(QStringLiteral("K0"), QStringLiteral("Mailing List"));
+    EXPECT_EQ(w->gridModel()->columns().value(3), QStringLiteral("email"));
+    // id, id_grp and sel keep their places.
+    const QStringList now = w->gridModel()->columns();
+    h->moveSection(0, 6);
+    h->moveSection(8, 1);
+    EXPECT_EQ(h->logicalIndex(0), 0);
+    EXPECT_EQ(h->logicalIndex(1), 1);
+    ASSERT_TRUE(GridLayout::read(w->gridLayoutFile(), &saved, nullptr));
+    EXPECT_EQ(saved.dataKeys(), now);
+    EXPECT_NE(before, now);
 }
 
 TEST_F(frmMainTest, ClosingTheWindowGoesThroughTheShutDown)
