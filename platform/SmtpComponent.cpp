@@ -7,13 +7,14 @@
 #include <QRandomGenerator>
 
 SmtpComponent::SmtpComponent(std::unique_ptr<ISmtpSender> sender, QObject* parent)
-    : QObject(parent), m_cancel(std::make_shared<std::atomic_bool>(false))
+    : QObject(parent), m_cancel(std::make_shared<std::atomic_bool>(false)),
+      m_cancelledUpTo(std::make_shared<std::atomic<quint64>>(0))
 {
     qRegisterMetaType<SmtpSettings>("SmtpSettings");
     qRegisterMetaType<SmtpMail>("SmtpMail");
     if (!sender)
         sender = std::make_unique<SmtpVmimeSender>();
-    m_worker = new SmtpWorker(std::move(sender), m_cancel);
+    m_worker = new SmtpWorker(std::move(sender), m_cancel, m_cancelledUpTo);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(this, &SmtpComponent::sendRequested, m_worker, &SmtpWorker::send, Qt::QueuedConnection);
@@ -25,6 +26,7 @@ SmtpComponent::SmtpComponent(std::unique_ptr<ISmtpSender> sender, QObject* paren
 
 SmtpComponent::~SmtpComponent()
 {
+    m_cancelledUpTo->store(~quint64(0));
     m_cancel->store(true);
     m_thread.quit();
     m_thread.wait();
@@ -83,7 +85,6 @@ void SmtpComponent::AddRecipient(const QString& name, const QString& address, in
 
 void SmtpComponent::SendMail()
 {
-    m_cancel->store(false);
     m_sending = true;
     emit sendRequested(++m_current, settings(), m_mail);
 }
@@ -91,6 +92,7 @@ void SmtpComponent::SendMail()
 void SmtpComponent::EndSession()
 {
     if (m_sending) {
+        m_cancelledUpTo->store(m_current);
         m_cancel->store(true);
         m_sending = false;
         ++m_current; // the abandoned send's outcome is dropped

@@ -102,4 +102,5 @@ private:
     QThread m_thread;
     SmtpWorker* m_worker = nullptr;
     std::shared_ptr<std::atomic_bool> m_cancel;
+    std::shared_ptr<std::atomic<quint64>> m_cancelledUpTo;
 };

@@ -14,8 +14,9 @@ class SmtpWorker : public QObject
 {
     Q_OBJECT
 public:
-    SmtpWorker(std::unique_ptr<ISmtpSender> sender, std::shared_ptr<std::atomic_bool> cancel)
-        : m_sender(std::move(sender)), m_cancel(std::move(cancel))
+    SmtpWorker(std::unique_ptr<ISmtpSender> sender, std::shared_ptr<std::atomic_bool> cancel,
+               std::shared_ptr<std::atomic<quint64>> cancelledUpTo)
+        : m_sender(std::move(sender)), m_cancel(std::move(cancel)), m_cancelledUpTo(std::move(cancelledUpTo))
     {
     }
     ~SmtpWorker() override
@@ -26,6 +27,14 @@ public:
 
     void send(quint64 id, const SmtpSettings& settings, const SmtpMail& mail)
     {
+        // A send abandoned before it began is not started; the flag is cleared
+        // first and the abandonment read after, so a Stop is never lost.
+        m_cancel->store(false);
+        if (m_cancelledUpTo->load() >= id) {
+            m_cancel->store(true);
+            emit done(id, SmtpCodes::Cancelled, QStringLiteral("Transaction cancelled"));
+            return;
+        }
         if (!m_configured || !sameServer(settings, m_settings)) {
             m_sender->configure(settings);
             m_settings = settings;
@@ -50,6 +59,7 @@ private:
     }
     std::unique_ptr<ISmtpSender> m_sender;
     std::shared_ptr<std::atomic_bool> m_cancel;
+    std::shared_ptr<std::atomic<quint64>> m_cancelledUpTo;
     SmtpSettings m_settings;
     bool m_configured = false;
 };

@@ -8,6 +8,7 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -308,7 +309,7 @@ TEST(SmtpComponent, ReportsClosedAndErrorAsSignalsAndStopAbandonsTheSend)
     SmtpComponent c;
     c.SetServerAddress(QStringLiteral("127.0.0.1"));
     c.SetServerPort(server.port());
-    c.SetTimeout(3);
+    c.SetTimeout(30); // Stop must not wait for the time-out
     c.SetSenderAddress(QStringLiteral("s@example.org"));
     c.SetHtmlBody(QStringLiteral("<p>x</p>"));
     QSignalSpy closed(&c, &SmtpComponent::OnClosed);
@@ -322,7 +323,10 @@ TEST(SmtpComponent, ReportsClosedAndErrorAsSignalsAndStopAbandonsTheSend)
 
     c.AddRecipient({}, QStringLiteral("gone@example.org"), 0);
     c.SendMail();
-    ASSERT_TRUE(error.wait(25000));
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(error.wait(10000));
+    EXPECT_LT(waited.elapsed(), 8000);
     EXPECT_EQ(error.at(0).at(0).toInt(), SmtpCodes::RecipientUnknown) << error.at(0).at(1).toString().toStdString();
     c.ClearRecipients();
 
