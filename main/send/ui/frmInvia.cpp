@@ -1,5 +1,6 @@
 #include "main/send/ui/frmInvia.h"
 
+#include "common/bFunctions.h"
 #include "common/clsLog.h"
 #include "common/ui/ProgressLucid.h"
 #include "common/ui/Rectangle.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -30,6 +32,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTime>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -168,6 +171,18 @@ frmInvia::frmInvia(const Connections& connections, QWidget* parent) : QDialog(pa
     connect(cmdInvia, &QPushButton::clicked, this, &frmInvia::cmdInvia_Click);
     connect(cmdFerma, &QPushButton::clicked, this, &frmInvia::cmdFerma_Click);
     connect(chkReplyTo, &QCheckBox::toggled, txtReply, &QLineEdit::setEnabled);
+    connect(cmdDettaglioInvio, &QPushButton::clicked, this, [this] { emit detailsRequested(m_lastMailing); });
+    connect(cmdHelp, &QPushButton::clicked, this, [] {
+        // The video guide of the language, on the help site of Servers.ini.
+        const QString code = bFunctions::SiglaLingua();
+        const QString page = code == QStringLiteral("ITA")   ? QStringLiteral("/GuideVideo.asp")
+                             : code == QStringLiteral("ENG") ? QStringLiteral("/video-tutorial.asp")
+                             : code == QStringLiteral("ESP") ? QStringLiteral("/video-guias.asp")
+                                                             : QString();
+        const QString host = platform::ServersIni::host(QStringLiteral("Help"));
+        if (!page.isEmpty() && !host.isEmpty())
+            QDesktopServices::openUrl(QUrl(host + page));
+    });
     connect(chkConfermaLettura, &QCheckBox::clicked, this, [this](bool on) {
         if (on)
             info(bVAR::alertConfReadViaEmail);

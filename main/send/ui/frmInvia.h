@@ -57,6 +57,8 @@ public:
 
 signals:
     void mailingFinished(bool stopped);
+    // The details button: the history side shows that mailing's details window.
+    void detailsRequested(qint64 mailingId);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
