@@ -123,6 +123,41 @@ std::function<void(frmMain&)>& paneBuilder()
 
 } // namespace
 
+// Texts of the window's own parts that the window text table does not carry
+// (section "ListWindow" of the language file): "Dks.<id>" and "DksGrid.<id>"
+// commands and menus, other names a control's text.
+QString frmMain::ownText(const QString& name, const QString& builtIn)
+{
+    static const QHash<QString, QString> texts = [] {
+        QHash<QString, QString> t;
+        const QString prefix = QStringLiteral("ListWindow.");
+        bLANG::CaricaLingua(bLANG::languageFile(QString::fromLatin1(bLANG::PostmireLanguageFile)),
+                            [&t, &prefix](const QString& key, const QString& text) {
+                                if (key.startsWith(prefix) && !text.isEmpty())
+                                    t.insert(key.mid(prefix.size()), text);
+                            });
+        return t;
+    }();
+    return texts.value(name, builtIn);
+}
+
+void frmMain::applyOwnTexts()
+{
+    for (const QString& host : {QStringLiteral("Dks"), QStringLiteral("DksGrid")}) {
+        QObject* h = host == QLatin1String("Dks") ? m_dks : m_dksGrid;
+        for (QAction* a : h->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!a->objectName().isEmpty())
+                a->setText(ownText(host + QLatin1Char('.') + a->objectName(), a->text()));
+        }
+        for (QMenu* m : h->findChildren<QMenu*>()) {
+            if (!m->objectName().isEmpty())
+                m->setTitle(ownText(host + QLatin1Char('.') + m->objectName(), m->title()));
+        }
+    }
+    m_lblRicercheTitolo->setText(ownText(QStringLiteral("lblRicercheTitolo"), m_lblRicercheTitolo->text()));
+    m_grdFilter->setToolTip(ownText(QStringLiteral("GrdFilter.ToolTip"), m_grdFilter->toolTip()));
+}
+
 void frmMain::setPaneBuilder(std::function<void(frmMain&)> builder)
 {
     paneBuilder() = std::move(builder);
@@ -159,6 +194,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     buildCentre();
     ctx().views.list = this;
     WindowTextsUi::apply(this);
+    applyOwnTexts();
     // The status pane's text lives outside the host that names it.
     for (const WindowTexts::Entry& e : WindowTexts::textsOf(objectName())) {
         if (e.target.id == QLatin1String("stcHelp"))
@@ -1339,7 +1375,8 @@ void frmMain::Dks_CommandClick(const QString& id)
 void frmMain::notConfigured(const QString& settingsFile)
 {
     bMessage::ShowMessage(bVAR::Attenzione, bVAR::Attenzione,
-                          QStringLiteral("Indirizzo non configurato / Address not configured: ") + settingsFile,
+                          ownText(QStringLiteral("NonConfigurato"), QStringLiteral("Indirizzo non configurato: ")) +
+                              settingsFile,
                           QStringLiteral("Postmire"), 1, 6);
 }
 

@@ -163,6 +163,8 @@ private:
     MailboxRunner* mailboxRunner();
     void setConnectionCommandsEnabled(bool enabled);
     void notConfigured(const QString& settingsFile);
+    static QString ownText(const QString& name, const QString& builtIn);
+    void applyOwnTexts();
 
     void openFolder(const QString& key, const QString& name, bool force);
 
