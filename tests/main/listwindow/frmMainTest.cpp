@@ -3,6 +3,7 @@
 #include "main/frame/Placement.h"
 #include "main/frame/PostmireContext.h"
 #include "main/language/WindowTexts.h"
+#include "main/language/ui/bLANGMain.h"
 #include "main/listwindow/GridLayout.h"
 #include "main/listwindow/MailboxRunner.h"
 #include "main/listwindow/RecipientGridModel.h"
@@ -170,6 +171,9 @@ TEST_F(frmMainTest, LayoutsAreSavedAtShutDownAndRestoredAtStart)
 
 TEST_F(frmMainTest, LanguageTextsReachTheirCommandsPanesAndHeaders)
 {
+    // The run's one language load happens first, as at start-up; the texts
+    // set here then stand for the current language's.
+    bLANG::CaricaLingua();
     WindowTexts::clear();
     const QString w = QStringLiteral("frmMain.");
     WindowTexts::assign(w + QStringLiteral("Dks.Commands.GetToolButton(\"cmdInvia\").Caption"), QStringLiteral("Send"));
