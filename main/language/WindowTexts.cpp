@@ -20,6 +20,7 @@ struct State
     {
 #define WINDOW_TEXT(window, name) keys.append(QStringLiteral(window "." name));
 #include "main/language/WindowTextKeys.inc"
+#include "main/language/WindowTextKeysOwn.inc"
 #undef WINDOW_TEXT
         keySet = QSet<QString>(keys.begin(), keys.end());
     }

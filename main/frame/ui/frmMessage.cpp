@@ -1,4 +1,5 @@
 #include "main/frame/ui/frmMessage.h"
+#include "main/language/ui/WindowTextsUi.h"
 
 #include "common/MessageCodes.h"
 #include "common/bError.h"
@@ -39,6 +40,7 @@ frmMessage::frmMessage(PostmireContext& context, QWidget* parent) : QWidget(pare
         this);
     lblReportNonConfigurato->setObjectName(QStringLiteral("lblReportNonConfigurato"));
     hide();
+    WindowTextsUi::apply(this);
 }
 
 frmMessage::~frmMessage()

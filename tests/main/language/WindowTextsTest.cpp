@@ -85,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowTextsTest, TableHoldsTheKnownKeysOnly)
 {
-    EXPECT_EQ(WindowTexts::keys().size(), 234);
+    // The windows' 234 captions and the four notices of the message host and the update window.
+    EXPECT_EQ(WindowTexts::keys().size(), 238);
+    EXPECT_TRUE(WindowTexts::isKey(QStringLiteral("frmUpdate.lblVerificaFallita.Caption")));
     for (const QString& key : WindowTexts::keys())
         EXPECT_TRUE(WindowTextTarget::parse(key).has_value()) << key.toStdString();
     EXPECT_TRUE(WindowTexts::isKey(QStringLiteral("frmInviaFailed.lbltitle.Caption")));
