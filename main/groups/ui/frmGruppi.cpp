@@ -6,6 +6,8 @@
 #include "main/export/ui/frmBlockFromTxt.h"
 #include "main/export/ui/frmDelDoppi.h"
 #include "main/frame/PostmireContext.h"
+#include "main/frame/Startup.h"
+#include "main/frame/ui/StartupDialogs.h"
 #include "main/groups/BlockList.h"
 #include "main/groups/DropRules.h"
 #include "main/groups/GroupCommands.h"
@@ -33,6 +35,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
+
+#include <cstdlib>
 
 namespace {
 
@@ -163,6 +167,20 @@ frmGruppi::frmGruppi(frmMain* main, QWidget* parent) : QMainWindow(parent), m_ma
             m_delDoppi->hide();
     };
 
+    m_chooseOtherList = [this] {
+        StartupDialogs dialogs(window());
+        if (Startup::OpenDatabasePostmire(ctx(), dialogs) == Startup::Outcome::Quit)
+            std::exit(0); // the user chose not to go on: nothing is saved
+        try {
+            platform::Database::close(QString::fromLatin1(PostmireContext::CONN_DATA));
+            platform::Database::open(ctx().PATH_DATABASE, QString::fromLatin1(PostmireContext::CONN_DATA));
+        } catch (const platform::DatabaseError& e) {
+            bError::Log_Write(QStringLiteral("CaricaGruppiINI"), QStringLiteral("Passo 6"), 0, e.text());
+        }
+        if (m_main)
+            m_main->VisualizzaDatabaseInStatus();
+        return true;
+    };
     if (m_main) {
         m_main->setGroupsWindow(this);
         m_main->setGroupsLayoutIO([this] { return saveState(); }, [this](const QByteArray& b) { restoreState(b); });
@@ -424,14 +442,21 @@ void frmGruppi::CaricaGruppiINI()
     const QString before = selectedKey();
     m_tree->clear();
     QList<GroupTree::Node> nodes;
-    try {
-        nodes = GroupTree::build(listDb(), ctx().TOT_RICERCA);
-    } catch (const platform::DatabaseError& e) {
-        bError::Log_Write(QStringLiteral("CaricaGruppiINI"), QStringLiteral("Passo 1"), 0, e.text());
-        bMessage::ShowMessage(bVAR::Attenzione, bVAR::Attenzione, bVAR::ImpossibileTrovareDatabase,
-                              QStringLiteral("Postmire"), 1, 6);
-        nodes = {GroupTree::Node{GroupTree::RootKey, QString(), GroupTree::RootName, GroupTree::RootName,
-                                 GroupTree::ImageRoot, true, 0, 0}};
+    for (;;) {
+        try {
+            nodes = GroupTree::build(listDb(), ctx().TOT_RICERCA);
+            break;
+        } catch (const platform::DatabaseError& e) {
+            bError::Log_Write(QStringLiteral("CaricaGruppiINI"), QStringLiteral("Passo 1"), 0, e.text());
+            bMessage::ShowMessage(bVAR::Attenzione, bVAR::Attenzione, bVAR::ImpossibileTrovareDatabase,
+                                  QStringLiteral("Postmire"), 1, 6);
+            // Asked again and again until a list gives a tree, or the user gives up.
+            if (!m_chooseOtherList || !m_chooseOtherList()) {
+                nodes = {GroupTree::Node{GroupTree::RootKey, QString(), GroupTree::RootName, GroupTree::RootName,
+                                         GroupTree::ImageRoot, true, 0, 0}};
+                break;
+            }
+        }
     }
     QHash<QString, QTreeWidgetItem*> byKey;
     for (const GroupTree::Node& n : std::as_const(nodes)) {

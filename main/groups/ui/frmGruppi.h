@@ -83,6 +83,10 @@ public:
     QTreeWidget* tree() const { return m_tree; }
     // The save dialog of the block-list export (tests replace it); empty = cancel.
     void setSaveFileChooser(std::function<QString()> chooser) { m_chooseSaveFile = std::move(chooser); }
+    // When the tree cannot be built: lets the user open another list (true:
+    // try again). The default runs the database chooser and ends the program
+    // when the user gives up. Tests replace it.
+    void setOtherListChooser(std::function<bool()> chooser) { m_chooseOtherList = std::move(chooser); }
 
     // ---- GroupViews
     std::optional<Node> selectedNode() const override;
@@ -127,6 +131,7 @@ private:
     QMenu* m_popGruppiDividi = nullptr;
     frmDelDoppi* m_delDoppi = nullptr;
     std::function<QString()> m_chooseSaveFile;
+    std::function<bool()> m_chooseOtherList;
     QString m_dragNode;
     bool m_labelEditing = false;
     bool m_loaded = false;

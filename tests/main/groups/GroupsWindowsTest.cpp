@@ -331,4 +331,27 @@ TEST_F(GroupsWindowsTest, BlockListExportWritesTheChosenFile)
     EXPECT_TRUE(shown);
 }
 
+TEST_F(GroupsWindowsTest, ATreeThatCannotBeBuiltAsksForAnotherList)
+{
+    load();
+    platform::Database::exec(db, QStringLiteral("ALTER TABLE tb_gruppi RENAME TO tb_gruppi_old"));
+    int asked = 0;
+    groups->setOtherListChooser([&] {
+        ++asked;
+        platform::Database::exec(db, QStringLiteral("ALTER TABLE tb_gruppi_old RENAME TO tb_gruppi"));
+        platform::Database::exec(db, QStringLiteral("INSERT INTO tb_gruppi (nome, id_up) VALUES ('Back', 0)"));
+        return true;
+    });
+    bool told = false;
+    testsupport::onNextModal<TaskDialog>([&](TaskDialog& d) {
+        told = true;
+        d.reject();
+    });
+    groups->CaricaGruppiINI();
+    EXPECT_TRUE(told);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(groups->tree()->topLevelItemCount(), 5);
+    EXPECT_EQ(groups->node(QStringLiteral("K0"))->childCount(), 1);
+}
+
 } // namespace
