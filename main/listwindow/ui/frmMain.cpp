@@ -929,7 +929,13 @@ void frmMain::DksGrid_CommandClick(const QString& id)
         if (id == QLatin1String("cmdUndoUser")) {
             if (row < 0)
                 return ControllaPulsantiMailing();
+            const QVariant groupsBefore =
+                platform::Database::scalar(db, QStringLiteral("SELECT max(id) FROM tb_gruppi"));
             GridCommands::undo(db, rowId);
+            // A restored group was made: the tree shows it.
+            if (platform::Database::scalar(db, QStringLiteral("SELECT max(id) FROM tb_gruppi")) != groupsBefore &&
+                m_treeReloader)
+                m_treeReloader();
             requeryGrid();
         } else if (id == QLatin1String("cmdFilterClear")) {
             m_filter.clear();
@@ -1135,6 +1141,7 @@ void frmMain::AzzeraFiltroRicerca()
     for (int c : {0, 1, 3, 5})
         m_grdCondizioni->item(0, c)->setBackground(QColor(c == 0 ? 0xE0E0E0 : 0xF0F0F0));
     ctx().TOT_RICERCA = 0;
+    SettaAltezzaCondizioni();
     ControllaPulsantiRicerca();
 }
 
@@ -1152,6 +1159,16 @@ void frmMain::ControllaRigheCondizioni()
         for (int c : {0, 1, 3, 5})
             m_grdCondizioni->item(last + 1, c)->setBackground(QColor(c == 0 ? 0xE0E0E0 : 0xF0F0F0));
     }
+    SettaAltezzaCondizioni();
+}
+
+void frmMain::SettaAltezzaCondizioni()
+{
+    // The upper pane holds every row, the header included, plus one row.
+    const int row = m_grdCondizioni->verticalHeader()->defaultSectionSize();
+    const int h = row * (m_grdCondizioni->rowCount() + 2) + 4;
+    const int total = qMax(m_splRicerca->height(), h + 60);
+    m_splRicerca->setSizes({h, total - h});
 }
 
 void frmMain::conditionEdited(int row, int column)
@@ -1241,8 +1258,11 @@ void frmMain::EseguiRicerca()
         return;
     }
     ctx().TOT_RICERCA = m_searchModel->rowCount();
-    for (int i = 0; i < m_searchModel->columnCount(); ++i)
+    for (int i = 0; i < m_searchModel->columnCount(); ++i) {
         m_grdRicerca->setColumnHidden(i, i < 2 || m_grd->isColumnHidden(i));
+        if (!m_grd->isColumnHidden(i))
+            m_grdRicerca->setColumnWidth(i, m_grd->columnWidth(i));
+    }
     RinominaNomiColonna();
     ControllaPulsantiRicerca();
 }

@@ -158,6 +158,7 @@ private:
     qint64 folderNumber() const;
     bool buildSearch(SqlFilter* filter, QString* error) const;
     void ControllaRigheCondizioni();
+    void SettaAltezzaCondizioni();
     void conditionEdited(int row, int column);
     void runLongCommand(const std::function<void()>& work);
     MailboxRunner* mailboxRunner();

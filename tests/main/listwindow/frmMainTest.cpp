@@ -3,6 +3,7 @@
 #include "main/frame/Placement.h"
 #include "main/frame/PostmireContext.h"
 #include "main/language/WindowTexts.h"
+#include "main/language/bVAR.h"
 #include "main/language/ui/bLANGMain.h"
 #include "main/listwindow/GridLayout.h"
 #include "main/listwindow/MailboxRunner.h"
@@ -142,7 +143,15 @@ TEST_F(frmMainTest, SearchPanelFindsAcrossFolders)
     EXPECT_EQ(PostmireContext::instance().TOT_RICERCA, 2);
     EXPECT_EQ(w->foundIds().size(), 2);
     EXPECT_TRUE(w->command(QStringLiteral("DksRicerca"), QStringLiteral("cmdUserDel"))->isEnabled());
+    // A date field in the last row: its "contains" becomes "equal" and a
+    // spare row follows.
+    const QStringList ops = bVAR::RicComboOperatori.split(QLatin1Char('|'));
+    conds->item(0, 0)->setText(bVAR::xxxData1);
+    EXPECT_EQ(conds->rowCount(), 2);
+    EXPECT_EQ(conds->item(0, 1)->text(), ops.value(0));
+    EXPECT_EQ(conds->item(1, 1)->text(), ops.value(1));
     w->DksRicercaCallCommandClick(QStringLiteral("cmdFilterClear"));
+    EXPECT_EQ(conds->rowCount(), 1);
     EXPECT_EQ(w->searchModel()->rowCount(), 0);
     EXPECT_FALSE(w->command(QStringLiteral("DksRicerca"), QStringLiteral("cmdUserDel"))->isEnabled());
 }
