@@ -141,11 +141,37 @@ void WindowTexts::setListener(Listener listener)
 
 namespace LanguageKeys {
 
+namespace {
+
+QHash<QString, ModuleSink>& modules()
+{
+    static QHash<QString, ModuleSink> sinks;
+    return sinks;
+}
+
+} // namespace
+
 bool assign(const QString& key, const QString& text)
 {
     if (key.startsWith(bVAR::Section + u'.'))
         return bVAR::assign(key, text);
+    const qsizetype dot = key.indexOf(u'.');
+    if (dot > 0) {
+        const auto module = modules().constFind(key.left(dot));
+        if (module != modules().constEnd())
+            return (*module)(key, text);
+    }
     return WindowTexts::assign(key, text);
+}
+
+void addModule(const QString& section, ModuleSink sink)
+{
+    modules().insert(section, std::move(sink));
+}
+
+void clearModules()
+{
+    modules().clear();
 }
 
 } // namespace LanguageKeys

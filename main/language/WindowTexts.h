@@ -66,4 +66,10 @@ public:
 // ("bVAR.<Name>") and window texts. False for keys of neither table.
 namespace LanguageKeys {
 bool assign(const QString& key, const QString& text);
-}
+// Texts of a module of another library (section "<section>" of the language
+// file, keys "<section>.<name>"), handed to its own sink. Registered by the
+// program before the language is loaded.
+using ModuleSink = std::function<bool(const QString& key, const QString& text)>;
+void addModule(const QString& section, ModuleSink sink);
+void clearModules();
+} // namespace LanguageKeys

@@ -12,7 +12,9 @@
 #include "main/frame/ui/frmMessage.h"
 #include "main/frame/ui/frmSplash.h"
 #include "main/language/FieldNames.h"
+#include "main/language/WindowTexts.h"
 #include "main/language/ui/bLANGMain.h"
+#include "main/send/SendTexts.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -108,6 +110,7 @@ int Main(QApplication& app, const MainWindow& mainWindow)
     bError::Log_WriteFree(QStringLiteral("CARICO I FORM MAIN e scarico il form splash... "));
     // The texts are in place before any window is built, so every window
     // shows the current language from its first showing.
+    LanguageKeys::addModule(QStringLiteral("SendTexts"), &SendTexts::assign);
     bLANG::CaricaLingua();
     FieldNames::CaricaNomiCampi(ctx.PATH_FILEIMP + QLatin1String(FieldNames::FileName));
     QMainWindow* main = mainWindow.create();

@@ -179,3 +179,19 @@ TEST_F(WindowTextsTest, CommandsOfTwoHostsGetTheirOwnTexts)
     EXPECT_EQ(conditions->horizontalHeaderItem(3)->text(), QStringLiteral("Operator"));
     EXPECT_EQ(conditions->horizontalHeaderItem(2), nullptr);
 }
+
+TEST_F(WindowTextsTest, ModuleSectionsReachTheirOwnSink)
+{
+    QStringList received;
+    LanguageKeys::addModule(QStringLiteral("SendTexts"), [&](const QString& key, const QString& text) {
+        received << key + u'=' + text;
+        return true;
+    });
+    EXPECT_TRUE(LanguageKeys::assign(QStringLiteral("SendTexts.NoServer"), QStringLiteral("No server")));
+    // Other sections keep their own tables.
+    EXPECT_FALSE(LanguageKeys::assign(QStringLiteral("SendTextsX.NoServer"), QStringLiteral("x")));
+    EXPECT_TRUE(LanguageKeys::assign(QStringLiteral("frmInvia.cmdInvia.Caption"), QStringLiteral("Send")));
+    LanguageKeys::clearModules();
+    EXPECT_FALSE(LanguageKeys::assign(QStringLiteral("SendTexts.NoServer"), QStringLiteral("again")));
+    EXPECT_EQ(received, QStringList{QStringLiteral("SendTexts.NoServer=No server")});
+}
