@@ -8,6 +8,7 @@
 #include "platform/Database.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QtEndian>
 
@@ -105,6 +106,16 @@ RunResult RecipientExportJob::run()
 
 void RecipientExportJob::runImpl(RunResult& result)
 {
+    // The chosen file must never be the list being read or the template.
+    const QString target = QFileInfo(m_target).canonicalFilePath();
+    for (const QString& own : {m_listDatabase, m_templatePath}) {
+        const QString path = QFileInfo(own).canonicalFilePath();
+        if (!target.isEmpty() && !path.isEmpty() && (target == path || target.startsWith(path + u'-'))) {
+            result.status = RunResult::Status::Failed;
+            result.error = QStringLiteral("%1: the export cannot replace the database it reads").arg(m_target);
+            return;
+        }
+    }
     JobConnection list(m_listDatabase);
     const qint64 total =
         platform::Database::scalar(list.db(), m_scope == Scope::All ? ExportSql::CountAll : ExportSql::CountSelected)

@@ -293,3 +293,18 @@ TEST_F(RecipientExportTest, DatabaseExportWithABrokenTemplateFails)
     EXPECT_TRUE(r.failed());
     EXPECT_FALSE(r.error.isEmpty());
 }
+
+TEST_F(RecipientExportTest, ListAndTemplateAreNeverReplacedByAnExport)
+{
+    addEmail(1, QStringLiteral("a@x.it"));
+    ExportTemplate::create(templatePath);
+    const QByteArray templateBytes = readBytes(templatePath);
+    for (const QString& target : {file, templatePath, file + QStringLiteral("-wal")}) {
+        for (Kind kind : {Kind::Text, Kind::Csv, Kind::Database}) {
+            const RunResult r = exportTo(kind, Scope::All, target);
+            EXPECT_TRUE(r.failed()) << target.toStdString();
+        }
+    }
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(readBytes(templatePath), templateBytes);
+}
