@@ -13,29 +13,22 @@ using MainWindowClass = frmShell;
 #if __has_include("main/groups/ui/frmGruppi.h")
 #include "main/groups/ui/frmDest.h"
 #include "main/groups/ui/frmGruppi.h"
-#define POSTMIRE_HAS_GROUPS 1
 #endif
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+#if __has_include("main/groups/ui/frmGruppi.h")
+    // The groups pane and the recipient editor dock themselves while the
+    // main window loads; the tree then opens the root folder.
+    frmMain::setPaneBuilder([](frmMain& w) {
+        auto* groups = new frmGruppi(&w);
+        new frmDest(&w);
+        groups->Form_Load();
+    });
+#endif
     PostmireMain::MainWindow window;
-    window.create = [] {
-        auto* w = new MainWindowClass();
-#ifdef POSTMIRE_HAS_GROUPS
-        // The two panes dock themselves into the main window.
-        new frmGruppi(w);
-        new frmDest(w);
-#endif
-        return w;
-    };
-    window.load = [](QMainWindow* w) {
-        auto* m = static_cast<MainWindowClass*>(w);
-        m->Form_Load();
-#ifdef POSTMIRE_HAS_GROUPS
-        if (auto* groups = m->template findChild<frmGruppi*>(QStringLiteral("frmGruppi")))
-            groups->Form_Load();
-#endif
-    };
+    window.create = [] { return new MainWindowClass(); };
+    window.load = [](QMainWindow* w) { static_cast<MainWindowClass*>(w)->Form_Load(); };
     return PostmireMain::Main(app, window);
 }

@@ -93,13 +93,20 @@ frmDest::frmDest(frmMain* main, QWidget* parent) : QWidget(parent), m_main(main)
     connect(m_prp, &PropertyGrid::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { prp_DblClick(item); });
     if (m_main) {
         m_main->setRecipientEditor(this);
-        m_main->setRecipientLoader([this](qint64 id) {
-            m_prp->setEnabled(id > 0);
-            CaricaDest(id);
+        // The main window may outlive the editor: its loader reaches the
+        // editor only while it exists.
+        const QPointer<frmDest> self(this);
+        m_main->setRecipientLoader([self](qint64 id) {
+            if (!self)
+                return;
+            self->m_prp->setEnabled(id > 0);
+            self->CaricaDest(id);
         });
     }
     WindowTextsUi::apply(this);
 }
+
+frmDest::~frmDest() = default;
 
 void frmDest::Form_Load()
 {

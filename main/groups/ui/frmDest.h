@@ -21,6 +21,7 @@ public:
     // Docks itself into the main window's recipient pane and loads the grid's
     // current recipient from then on.
     explicit frmDest(frmMain* main, QWidget* parent = nullptr);
+    ~frmDest() override;
 
     // Shows the recipient with the id (0 clears the editor). When the
     // recipient cannot be read the editor shows nothing and saves nothing

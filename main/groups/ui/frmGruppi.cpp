@@ -183,7 +183,14 @@ frmGruppi::frmGruppi(frmMain* main, QWidget* parent) : QMainWindow(parent), m_ma
     };
     if (m_main) {
         m_main->setGroupsWindow(this);
-        m_main->setGroupsLayoutIO([this] { return saveState(); }, [this](const QByteArray& b) { restoreState(b); });
+        // The main window may outlive the pane (and the other way round):
+        // its hooks reach the pane only while it exists.
+        const QPointer<frmGruppi> self(this);
+        m_main->setGroupsLayoutIO([self] { return self ? self->saveState() : QByteArray(); },
+                                  [self](const QByteArray& b) {
+                                      if (self)
+                                          self->restoreState(b);
+                                  });
         connect(m_main, &frmMain::countsChanged, this, [this](qint64 total, qint64 selected) {
             m_stcTotal->setText(bVAR::stcTotalDest + RecipientCounters::formatCount(total));
             m_stcSelect->setText(bVAR::stcTotalSel + RecipientCounters::formatCount(selected));
@@ -192,11 +199,20 @@ frmGruppi::frmGruppi(frmMain* main, QWidget* parent) : QMainWindow(parent), m_ma
         // The main menu's block-list commands are this pane's commands.
         for (const char* id : {"cmdBlockListImp", "cmdBlockListExp", "cmdBlockListPulisci"}) {
             const QString commandId = QString::fromLatin1(id);
-            if (QAction* a = m_main->command(QStringLiteral("Dks"), commandId)) {
-                a->setEnabled(true);
-                connect(a, &QAction::triggered, this, [this, commandId] { Call_Dks_CommandClick(commandId); });
-            }
+            m_main->registerCommand(commandId, [self, commandId] {
+                if (self)
+                    self->Call_Dks_CommandClick(commandId);
+            });
         }
+        // Folders open through the tree, so the node shown is the node selected.
+        m_main->setFolderOpener([self](const QString& key, bool force) {
+            if (self)
+                self->ClickSuTREE(key, force);
+        });
+        m_main->setTreeReloader([self] {
+            if (self)
+                self->CaricaGruppiINI();
+        });
     }
     WindowTextsUi::apply(this);
 }
