@@ -2,6 +2,7 @@
 
 #include "main/export/ExportFormat.h"
 #include "main/groups/GroupsSql.h"
+#include "main/listwindow/BulkWork.h"
 #include "platform/Database.h"
 #include "platform/TextFile.h"
 
@@ -55,6 +56,7 @@ ExportResult exportCsv(const QSqlDatabase& db, const QString& path, const QLocal
 
 qint64 clean(const QSqlDatabase& db)
 {
+    const BulkWork bulk(db);
     platform::Transaction transaction(db);
     const qint64 moved = Database::exec(db, GroupsSql::CleanBlockList).numRowsAffected();
     transaction.commit();

@@ -2,6 +2,7 @@
 
 #include "main/groups/GroupTree.h"
 #include "main/groups/GroupsSql.h"
+#include "main/listwindow/BulkWork.h"
 #include "main/listwindow/RecipientCounters.h"
 #include "platform/Database.h"
 
@@ -113,6 +114,7 @@ MoveRefusal moveGroup(const QSqlDatabase& db, qint64 groupId, qint64 newParent)
 
 qint64 setAllSelection(const QSqlDatabase& db, bool selected)
 {
+    const BulkWork bulk(db);
     Transaction transaction(db);
     const qint64 n = Database::exec(db, GroupsSql::SelectAll, {selected ? 1 : 0, selected ? 1 : 0}).numRowsAffected();
     transaction.commit();
@@ -121,6 +123,7 @@ qint64 setAllSelection(const QSqlDatabase& db, bool selected)
 
 qint64 copySelected(const QSqlDatabase& db, qint64 folder)
 {
+    const BulkWork bulk(db);
     Transaction transaction(db);
     if (!folderExists(db, folder))
         return 0;
@@ -131,6 +134,7 @@ qint64 copySelected(const QSqlDatabase& db, qint64 folder)
 
 qint64 moveSelected(const QSqlDatabase& db, qint64 folder)
 {
+    const BulkWork bulk(db);
     Transaction transaction(db);
     if (!folderExists(db, folder))
         return 0;
@@ -166,6 +170,7 @@ QList<Group> split(const QSqlDatabase& db, qint64 folder, const QString& field)
     QList<Group> created;
     if (!splitFields().contains(field))
         return created;
+    const BulkWork bulk(db);
     Transaction transaction(db);
     if (!folderExists(db, folder))
         return created;
