@@ -4,6 +4,7 @@
 #include "common/bFunctions.h"
 #include "common/ui/ShellFunctions.h"
 #include "common/ui/bMessage.h"
+#include "main/export/ui/frmDelDoppi.h"
 #include "main/frame/PostmireContext.h"
 #include "main/frame/Provisioning.h"
 #include "main/frame/Startup.h"
@@ -60,6 +61,9 @@ int Main(QApplication& app, const MainWindow& mainWindow)
             delete host;
         }
     } hostRelease{messageHost};
+    // Duplicate removals started outside their pane (end of a mailing, the
+    // mailing details) report through the same message.
+    frmDelDoppi::installResultMessage();
     // Failures of the log reach the user as application errors; the run goes on.
     bError::setFailureHandler([](const QString& routine, int line, const QString& description) {
         bMessage::ShowApplicationError(routine, line, description);
