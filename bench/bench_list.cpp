@@ -240,12 +240,8 @@ void groupsFigures(BenchContext& b)
 
     // A branch: one group holding 500 of the split groups.
     const qint64 branch = GroupCommands::createGroup(b.db, QStringLiteral("Branch"), 0);
-    {
-        platform::Transaction t(b.db);
-        for (int i = 0; i < made.size() && i < 500; ++i)
-            GroupCommands::moveGroup(b.db, made.at(i).id, branch);
-        t.commit();
-    }
+    for (int i = 0; i < made.size() && i < 500; ++i)
+        GroupCommands::moveGroup(b.db, made.at(i).id, branch);
     const qint64 branchRows =
         platform::Database::scalar(b.db,
                                    QStringLiteral("SELECT count(*) FROM tb_destinatari WHERE id_grp IN"
