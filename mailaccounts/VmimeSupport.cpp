@@ -2,6 +2,7 @@
 
 #include "mailaccounts/MailTranscript.h"
 #include "platform/AppSettings.h"
+#include "platform/SmtpVmimePlatform.h"
 
 #include <vmime/platforms/posix/posixHandler.hpp>
 #include <vmime/security/cert/defaultCertificateVerifier.hpp>
@@ -117,8 +118,8 @@ vmime::shared_ptr<vmime::security::cert::certificateVerifier> verifier()
 
 void ensurePlatform()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { vmime::platform::setHandler<vmime::platforms::posix::posixHandler>(); });
+    // The program's one handler (it also names the SMTP greeting's host).
+    SmtpVmimePlatform::install();
 }
 
 vmime::shared_ptr<vmime::net::session> makeSession()

@@ -2,27 +2,29 @@
 
 #include <QString>
 
+// clang-format off
 // The error codes the SMTP layer reports with OnError(code, description).
 // This is the one table of them; descriptions never contain the password.
 //
-// | code | meaning                                                         | description |
-// |------|-----------------------------------------------------------------|-----------------------------------------------|
-// |  1   | not configured: no server address or no sender address           | what is missing | |  2   | the server
-// cannot be reached (name, refused, unreachable)        | host:port and the system's reason             | |  3   | the
-// secure layer failed (TLS handshake, certificate, no STARTTLS) | the reason                                    | |  4
-// | a recipient was refused for good as a mailbox that does not exist | "Recipient non-existant: " + server reply +   |
-// |      | (5xx with status 5.1.1/5.1.0/5.1.10, or 550/551/553 "user unknown")| ";" + the refused address | |  5   | a
-// recipient was refused for another reason (4xx, other 5xx)       | "Recipient refused: " + reply + ";" + address | |
-// 6   | authentication failed                                            | the server's reply | |  7   | the sender
-// address was refused (MAIL FROM)                       | the server's reply                            | |  8   | the
-// message was refused (DATA or its end)                        | the server's reply                            | |  9
-// | time-out waiting for the server                                  | the step that timed out                       |
-// | 10   | the connection was lost or the server answered out of protocol   | the reason | | 11   | the message could
-// not be composed (attachment or image unreadable)| the file and the reason                       | | 12   | the send
-// was cancelled (Stop)                                    | "Transaction cancelled"                       |
+// | code | meaning                                                          | description                                   |
+// |------|------------------------------------------------------------------|-----------------------------------------------|
+// |  1   | not configured: no server address or no sender address          | what is missing                               |
+// |  2   | the server cannot be reached (name, refused, unreachable)        | host:port and the system's reason             |
+// |  3   | the secure layer failed (TLS handshake, certificate, no STARTTLS)| the reason                                    |
+// |  4   | a recipient was refused for good as a mailbox that does not exist| "Recipient non-existant: " + server reply +   |
+// |      | (5xx with status 5.1.1/5.1.0/5.1.10, or 550/551/553 "user unknown")| ";" + the refused address                   |
+// |  5   | a recipient was refused for another reason (4xx, other 5xx)      | "Recipient refused: " + reply + ";" + address |
+// |  6   | authentication failed                                            | the server's reply                            |
+// |  7   | the sender address was refused (MAIL FROM)                       | the server's reply                            |
+// |  8   | the message was refused (DATA or its end)                        | the server's reply                            |
+// |  9   | time-out waiting for the server                                  | the step that timed out                       |
+// | 10   | the connection was lost or the server answered out of protocol   | the reason                                    |
+// | 11   | the message could not be composed (attachment or image unreadable)| the file and the reason                      |
+// | 12   | the send was cancelled (Stop)                                    | "Transaction cancelled"                       |
 //
 // Only code 4 carries "non-existant" and the ";address" tail that the send
 // engine turns into a block-list entry.
+// clang-format on
 namespace SmtpCodes {
 constexpr int NotConfigured = 1;
 constexpr int CannotConnect = 2;

@@ -1,13 +1,12 @@
 #include "platform/SmtpVmimeSender.h"
 
 #include "platform/SmtpCodes.h"
+#include "platform/SmtpVmimePlatform.h"
 
 #include <QFile>
-#include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <vmime/platforms/posix/posixHandler.hpp>
 #include <vmime/security/cert/defaultCertificateVerifier.hpp>
 #include <vmime/vmime.hpp>
 
@@ -15,17 +14,6 @@
 #include <cstring>
 
 namespace {
-
-void ensurePlatform()
-{
-    static QMutex mutex;
-    static bool done = false;
-    QMutexLocker lock(&mutex);
-    if (!done) {
-        vmime::platform::setHandler<vmime::platforms::posix::posixHandler>();
-        done = true;
-    }
-}
 
 QString qs(const std::string& s)
 {
@@ -233,7 +221,7 @@ ISmtpSender::~ISmtpSender() = default;
 
 SmtpVmimeSender::SmtpVmimeSender() : d(std::make_unique<State>())
 {
-    ensurePlatform();
+    SmtpVmimePlatform::install();
 }
 
 SmtpVmimeSender::~SmtpVmimeSender()
@@ -312,6 +300,8 @@ SmtpResult SmtpVmimeSender::connectIfNeeded(const std::atomic_bool& cancel)
         d->transport->setTimeoutHandlerFactory(d->timeouts);
         d->transport->setTracerFactory(d->dialogue);
         d->transport->setSocketFactory(vmime::make_shared<CoalescingSocketFactory>());
+        // The greeting (EHLO, and again after STARTTLS) names the configured host.
+        const SmtpVmimePlatform::HeloNameScope helo(s.heloName);
         d->transport->connect();
         ++m_connections;
         m_idle.start();

@@ -55,7 +55,7 @@ private:
     {
         return a.host == b.host && a.port == b.port && a.security == b.security && a.auth == b.auth &&
                a.user == b.user && a.password == b.password && a.timeoutSeconds == b.timeoutSeconds &&
-               a.extraCaFile == b.extraCaFile;
+               a.extraCaFile == b.extraCaFile && a.heloName == b.heloName;
     }
     std::unique_ptr<ISmtpSender> m_sender;
     std::shared_ptr<std::atomic_bool> m_cancel;
