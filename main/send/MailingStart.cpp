@@ -1,5 +1,7 @@
 #include "main/send/MailingStart.h"
 
+#include "common/bError.h"
+#include "common/bFunctions.h"
 #include "main/send/HistorySchema.h"
 #include "main/send/MergeTags.h"
 #include "main/send/SendSql.h"
@@ -17,6 +19,44 @@
 #include <QTime>
 
 using platform::Database;
+
+namespace {
+
+void appLog(const char* step)
+{
+    bError::Log_WriteFree(QStringLiteral("frmInvia.cmdInvia_Click() - ") + QString::fromUtf8(step));
+}
+
+const char* securityModeName(int tipoSsl)
+{
+    switch (tipoSsl) {
+    case 0:
+        return "(nessuna)";
+    case 1:
+        return "(SSL)";
+    case 2:
+        return "(TLS)";
+    case 3:
+        return "(AUTO)";
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+QStringList MailingStart::accountLines(const SendAccount& a)
+{
+    auto flag = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
+    return {QStringLiteral(" - UseSMTP: ") + flag(a.useSmtp), QStringLiteral(" - SmtpServer: ") + a.server,
+            QStringLiteral(" - SmtpPort: ") + QString::number(a.porta),
+            QStringLiteral(" - SmtpAutentick: ") + flag(a.auth), QStringLiteral(" - SmtpUsername: ") + a.user,
+            // The password never goes into a file: only whether there is one.
+            QStringLiteral(" - SmtpPassword: ") + (a.password.isEmpty() ? QString() : QStringLiteral("********")),
+            QStringLiteral(" - SmtpSSL: ") + QString::number(a.tipoSsl) + u' ' +
+                QString::fromLatin1(securityModeName(a.tipoSsl)),
+            QStringLiteral(" - SmtpSPA: False")};
+}
 
 int MailingStart::pauseMs(const QString& pauseText)
 {
@@ -77,25 +117,25 @@ bool MailingStart::configureSmtp(SmtpComponent& smtp, const SendAccount& a, QStr
     case 0:
         smtp.DisableSecureLayer();
         smtp.SetServerPort(a.porta);
-        *modeName = QStringLiteral("(nessuna)");
+        *modeName = QString::fromLatin1(securityModeName(0));
         break;
     case 1:
         smtp.EnableSecureLayer();
         smtp.SetSecureStartMode(0);
         smtp.SetServerPort(a.porta);
-        *modeName = QStringLiteral("(SSL)");
+        *modeName = QString::fromLatin1(securityModeName(1));
         break;
     case 2:
         smtp.EnableSecureLayer();
         smtp.SetSecureStartMode(1);
         smtp.SetServerPort(a.porta);
-        *modeName = QStringLiteral("(TLS)");
+        *modeName = QString::fromLatin1(securityModeName(2));
         break;
     case 3:
         smtp.EnableSecureLayer();
         smtp.SetSecureStartMode(1);
         smtp.SetAutoSecurity(true);
-        *modeName = QStringLiteral("(AUTO)");
+        *modeName = QString::fromLatin1(securityModeName(3));
         break;
     default:
         *error = SendTexts::text("UnknownSecurity").arg(a.nome).arg(a.tipoSsl);
@@ -107,8 +147,12 @@ bool MailingStart::configureSmtp(SmtpComponent& smtp, const SendAccount& a, QStr
 std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message, const SendAccount& account,
                                            const MailingOptions& options, SmtpComponent& smtp, const QSqlDatabase& list,
                                            const QSqlDatabase& stats, const QString& historyFolder,
-                                           const QString& trackingBase, QString* error)
+                                           const QString& trackingBase, QString* error, const SupportLog& support)
 {
+    auto line = [&support](const QString& text) {
+        if (support)
+            support(text);
+    };
     auto fail = [error](const QString& why) -> std::optional<Mailing> {
         if (error)
             *error = why;
@@ -134,12 +178,20 @@ std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message,
 
     smtp.Reset();
     smtp.SetAsynchronous(1);
+    smtp.SetHeloName(bFunctions::GetNamePC().trimmed());
+    appLog("3 - Imposto SMTP");
     QString mode, why;
-    if (!configureSmtp(smtp, account, &mode, &why))
+    const bool configured = configureSmtp(smtp, account, &mode, &why);
+    for (const QString& l : accountLines(account))
+        line(l);
+    if (!configured)
         return fail(why);
 
+    appLog("4 - Leggo messaggio");
+    line(QStringLiteral(" - Start read message"));
     m.subject = message.file.subject;
     smtp.SetPriority(MessageFile::smtpPriority(message.file.priority));
+    line(QStringLiteral(" - MessagePriority: ") + message.file.priority);
     smtp.AddHeader(QStringLiteral("X-MimeOLE"), QStringLiteral("Produced By Microsoft MimeOLE"));
     smtp.SetMailerName(QStringLiteral("Microsoft Office Outlook 12.0"));
 
@@ -154,6 +206,7 @@ std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message,
             return fail(SendTexts::text("AttachmentMissing").arg(name));
         attachments.append({path, name});
         smtp.AddAttachment(path, name);
+        line(QStringLiteral(" - AddAttachment: ") + name);
     }
 
     // Inline images: each distinct local file becomes one part, its references "cid:".
@@ -174,38 +227,56 @@ std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message,
         }
         doc.setAttribute(r.element, r.attribute, QStringLiteral("cid:") + ids.at(idx));
     }
+    line(QStringLiteral(" - Tot.FileInPath: ") + QString::number(files.size()));
     const QString corpoHtml = doc.toHtml() + QStringLiteral("\r\n");
     m.text = HtmlDocument(corpoHtml).bodyText() + QStringLiteral("\r\n");
+    line(QStringLiteral(" - End read message"));
 
+    appLog("5 - Imposto Mittente");
     smtp.SetSenderName(account.nome);
     smtp.SetSenderAddress(m.sender);
     smtp.SetReturnPath(m.sender);
-    if (options.replyTo)
+    line(QStringLiteral(" - Sender <%1> '%2'").arg(account.email, account.nome));
+    if (options.replyTo) {
         smtp.SetReplyTo(options.replyAddress);
-    if (options.readReceipt)
+        line(QStringLiteral(" - ReplyTo <%1>").arg(options.replyAddress));
+    }
+    if (options.readReceipt) {
         smtp.SetReadReceipt(true);
+        line(QStringLiteral(" - RequestReadReceipt = True"));
+    }
 
     // Recipients and history: one transaction on the statistics database; the
     // detail database is made before it commits, so either both exist or neither.
     try {
+        appLog("8 - Imposto Carico il recordset con i dati del destinatario");
         m.total = countSelected(list, &m.lastId);
         if (m.total <= 0)
             return fail(SendTexts::text("NoRecipient"));
+        appLog("9 - History");
         platform::Transaction tx(stats);
         const QDateTime now = QDateTime::currentDateTime();
+        appLog("9 - History - Prima di hRs.Open");
+        appLog("9 - History - Dopo di hRs.Open");
+        appLog("9 - History - Prima di hRs.AddNew");
+        appLog("9 - History - Dopo di hRs.AddNew");
+        appLog("9 - History - Prima di hRs.Update");
         Database::exec(stats, SendSql::InsertMailing,
                        {account.nome, account.email, now.date().toString(Qt::ISODate),
                         now.time().toString(QStringLiteral("HH:mm:ss")), m.total, double(m.intervalMs),
                         options.replyTo ? 1 : 0, options.replyTo ? options.replyAddress : QString(), m.turbo ? 1 : 0,
                         m.turbo ? QVariant(m.perSend) : QVariant(), m.subject.left(255), corpoHtml, smtp.GetPriority(),
                         m.key});
+        appLog("9 - History - Dopo di hRs.Update");
         m.id = Database::scalar(stats, QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
         double total = corpoHtml.size();
+        appLog("9 - History - Allegati");
         for (const auto& a : attachments) {
             const double size = double(QFileInfo(a.first).size());
             Database::exec(stats, SendSql::InsertAttachment, {m.id, a.second, a.first, size});
             total += size;
         }
+        appLog("9 - History - Tot size");
         Database::exec(stats, SendSql::SetTotalSize, {total, m.id});
 
         QDir().mkpath(historyFolder);
@@ -224,10 +295,13 @@ std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message,
             throw;
         }
         tx.commit();
+        line(QStringLiteral(" "));
     } catch (const platform::DatabaseError& e) {
+        bError::Log_WriteFree(QStringLiteral("frmInvia.cmdInvia_Click() - 9 - History - Errore: ") + e.text());
         return fail(SendTexts::text("HistoryFailed").arg(e.text()));
     }
 
+    appLog("10 - Correggo il contenuto del corpo (Tag READCOUNTER - Elimino il DESIGNTIMESP=\"-1\")");
     m.html = MergeTags::EliminaTag_DESIGNTIMESP(MergeTags::InserisciTag_READCOUNTER(corpoHtml, options.readCounter));
     return m;
 }

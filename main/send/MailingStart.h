@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class SmtpComponent;
@@ -58,14 +59,20 @@ struct Mailing
 // makes local images inline parts, writes the history record with its
 // attachment rows and creates the detail database. When any of this fails
 // nothing is written (the history record is rolled back) and the reason is
-// given: no mailing starts.
+// given: no mailing starts. Its numbered steps go to the application log;
+// its detailed lines (never the password) to `support`, the mailing's
+// support log, when given.
 class MailingStart
 {
 public:
+    using SupportLog = std::function<void(const QString& line)>;
+
     static std::optional<Mailing> start(const MessageLoader::Loaded& message, const SendAccount& account,
                                         const MailingOptions& options, SmtpComponent& smtp, const QSqlDatabase& list,
                                         const QSqlDatabase& stats, const QString& historyFolder,
-                                        const QString& trackingBase, QString* error);
+                                        const QString& trackingBase, QString* error, const SupportLog& support = {});
+    // The support-log lines describing the account (the password only as "********").
+    static QStringList accountLines(const SendAccount& account);
 
     // Timer interval of a pause text: its leading number of seconds x 1000, 100 when 0.
     static int pauseMs(const QString& pauseText);

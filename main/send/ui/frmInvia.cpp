@@ -1,5 +1,6 @@
 #include "main/send/ui/frmInvia.h"
 
+#include "common/bError.h"
 #include "common/bFunctions.h"
 #include "common/clsLog.h"
 #include "common/ui/ProgressLucid.h"
@@ -34,6 +35,7 @@
 #include <QTime>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -57,8 +59,14 @@ ProgressLucid* bar(QWidget* parent, const char* name, const QColor& color)
 
 frmInvia::frmInvia(const Connections& connections, QWidget* parent) : QDialog(parent), m_conn(connections)
 {
+    bError::Log_WriteFree(QStringLiteral("frmInvia.Form_Load()"));
     setObjectName(QStringLiteral("frmInvia"));
     setWindowTitle(QStringLiteral("Invia messaggi"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     setMinimumSize(460, 435);
@@ -188,17 +196,31 @@ frmInvia::frmInvia(const Connections& connections, QWidget* parent) : QDialog(pa
             info(bVAR::alertConfReadViaEmail);
     });
     connect(chkStyleInline, &QCheckBox::clicked, this, [this] { CaricaFileMessaggio(txtFile->text()); });
-    connect(picMessage, &QPushButton::clicked, this, [] {
-        platform::ProcessLauncher l;
-        QString e;
-        l.startDetached(platform::ProcessLauncher::programPath(QStringLiteral("quillet")), {}, &e);
-    });
-    connect(picAccount, &QPushButton::clicked, this, [] {
-        platform::ProcessLauncher l;
-        QString e;
-        l.startDetached(platform::ProcessLauncher::programPath(QStringLiteral("ledgeron")), {QStringLiteral("0")}, &e);
-    });
+    connect(picMessage, &QPushButton::clicked, this,
+            [this] { startProgram(QStringLiteral("quillet"), {}, "picMessage_Click()"); });
+    connect(picAccount, &QPushButton::clicked, this,
+            [this] { startProgram(QStringLiteral("ledgeron"), {QStringLiteral("0")}, "picAccount_Click()"); });
+    if (parent)
+        parent->window()->installEventFilter(this);
     WindowTextsUi::apply(this);
+}
+
+void frmInvia::startProgram(const QString& program, const QStringList& arguments, const char* routine)
+{
+    platform::ProcessLauncher l;
+    QString error;
+    if (!l.startDetached(platform::ProcessLauncher::programPath(program), arguments, &error))
+        bMessage::ShowError(QStringLiteral("frmInvia"), QString::fromLatin1(routine), 0, 0, error);
+}
+
+void frmInvia::prepareOpening()
+{
+    cmdInvia->setEnabled(true);
+    cmdDettaglioInvio->setEnabled(false);
+    SetPrgBar();
+    CaricaDati();
+    txtFile->clear();
+    m_loaded.reset();
 }
 
 frmInvia::~frmInvia()
@@ -219,7 +241,7 @@ void frmInvia::supportLine(const QString& text)
         m_log->AppLog_End(QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat) + text);
 }
 
-bool frmInvia::openSupportLog(const SendAccount& a)
+bool frmInvia::openSupportLog()
 {
     m_log.reset();
     if (!chkLog->isChecked())
@@ -237,18 +259,6 @@ bool frmInvia::openSupportLog(const SendAccount& a)
     m_log->setLogFile(name);
     m_log->setLogWrite(true);
     m_log->StartLog();
-    auto flag = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
-    static const char* modes[] = {"(nessuna)", "(SSL)", "(TLS)", "(AUTO)"};
-    supportLine(QStringLiteral(" - UseSMTP: ") + flag(a.useSmtp));
-    supportLine(QStringLiteral(" - SmtpServer: ") + a.server);
-    supportLine(QStringLiteral(" - SmtpPort: ") + QString::number(a.porta));
-    supportLine(QStringLiteral(" - SmtpAutentick: ") + flag(a.auth));
-    supportLine(QStringLiteral(" - SmtpUsername: ") + a.user);
-    // The password never goes into a file: only whether there is one.
-    supportLine(QStringLiteral(" - SmtpPassword: ") + (a.password.isEmpty() ? QString() : QStringLiteral("********")));
-    supportLine(QStringLiteral(" - SmtpSSL: ") + QString::number(a.tipoSsl) + u' ' +
-                (a.tipoSsl >= 0 && a.tipoSsl <= 3 ? QString::fromLatin1(modes[a.tipoSsl]) : QString()));
-    supportLine(QStringLiteral(" - SmtpSPA: False"));
     return true;
 }
 
@@ -259,9 +269,13 @@ void frmInvia::info(const QString& text)
 
 void frmInvia::CaricaDati()
 {
+    bError::Log_WriteFree(QStringLiteral("frmInvia - CaricaDati() - Passo 1"));
     CaricaElencoAccount();
+    bError::Log_WriteFree(QStringLiteral("frmInvia - CaricaDati() - Passo 2"));
     CaricaPause();
+    bError::Log_WriteFree(QStringLiteral("frmInvia - CaricaDati() - Passo 3"));
     CaricaTurbo();
+    bError::Log_WriteFree(QStringLiteral("frmInvia - CaricaDati() - Passo 4"));
 }
 
 void frmInvia::CaricaPause()
@@ -313,19 +327,25 @@ void frmInvia::ChangeInviate(qint64 n)
 
 void frmInvia::SetPrgBar()
 {
+    bError::Log_WriteFree(QStringLiteral("frmInvia - SetPrgBar() - Passo 1"));
     qint64 n = 0;
     try {
         n = MailingStart::countSelected(m_conn.list);
-    } catch (const platform::DatabaseError&) {
+    } catch (const platform::DatabaseError& e) {
+        bMessage::ShowError(QStringLiteral("frmInvia"), QStringLiteral("SetPrgBar()"), 0, 0, e.text());
         n = 0;
     }
+    bError::Log_WriteFree(QStringLiteral("frmInvia - SetPrgBar() - Passo 2"));
+    bError::Log_WriteFree(QStringLiteral("frmInvia - SetPrgBar() - Passo 3"));
     for (ProgressLucid* p : {prgDaInviare, prgFallite, prgInviate}) {
         p->setMinimum(0);
         p->setMaximum(double(n));
     }
+    bError::Log_WriteFree(QStringLiteral("frmInvia - SetPrgBar() - Passo 4"));
     prgDaInviare->setValue(double(n));
     prgFallite->setValue(0);
     prgInviate->setValue(0);
+    bError::Log_WriteFree(QStringLiteral("frmInvia - SetPrgBar() - Passo 5"));
     ChangeDaInviare(n);
     ChangeFallite(0);
     ChangeInviate(0);
@@ -393,7 +413,11 @@ void frmInvia::picPreview_Click()
 
 void frmInvia::cmdInvia_Click()
 {
+    bError::Log_WriteFree(QStringLiteral("frmInvia.cmdInvia_Click()"));
     if (!QFileInfo(txtFile->text().trimmed()).isFile() || !m_loaded) {
+        // Into the previous mailing's support log, when that one was written.
+        supportLine(QStringLiteral(" - Failed read message"));
+        supportLine(QStringLiteral(" - File not exist"));
         info(bVAR::msgInvioAvviso1);
         return;
     }
@@ -407,7 +431,11 @@ void frmInvia::cmdInvia_Click()
         info(bVAR::msgInvioAvviso2 + (error.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + error));
         return;
     }
-    if (!openSupportLog(*account))
+    bError::Log_WriteFree(QStringLiteral("frmInvia.cmdInvia_Click() - 1 - Creo oggetti AddEmail"));
+    m_engine.reset();
+    m_smtp = std::make_unique<SmtpComponent>();
+    bError::Log_WriteFree(QStringLiteral("frmInvia.cmdInvia_Click() - 2 - File Assistenza"));
+    if (!openSupportLog())
         return; // the support-log dialog was cancelled: nothing starts
     MailingOptions o;
     o.turboIndex = cmbTurbo->currentIndex();
@@ -416,20 +444,17 @@ void frmInvia::cmdInvia_Click()
     o.replyAddress = txtReply->text();
     o.readReceipt = chkConfermaLettura->isChecked();
     o.readCounter = chkContatore->isChecked();
-    m_engine.reset();
     MailingStart::closeUnfinished(m_conn.stats, m_conn.historyFolder);
-    m_smtp = std::make_unique<SmtpComponent>();
     const auto mailing =
         MailingStart::start(*m_loaded, *account, o, *m_smtp, m_conn.list, m_conn.stats, m_conn.historyFolder,
-                            platform::ServersIni::host(QStringLiteral("Tracking")), &error);
+                            platform::ServersIni::host(QStringLiteral("Tracking")), &error,
+                            [this](const QString& line) { supportLine(line); });
     if (!mailing) {
         supportLine(QStringLiteral(" - ") + error);
         m_log.reset();
         info(error); // nothing was started or written
         return;
     }
-    supportLine(QStringLiteral(" - MessagePriority: ") + m_loaded->file.priority);
-    supportLine(QStringLiteral(" - Sender <%1> '%2'").arg(account->email, account->nome));
     m_lastMailing = mailing->id;
     SetPrgBar();
     EnaDisButton(false);
@@ -474,9 +499,49 @@ void frmInvia::reject()
 
 void frmInvia::closeEvent(QCloseEvent* event)
 {
+    bError::Log_WriteFree(QStringLiteral("frmInvia.Form_QueryUnload()"));
     event->ignore();
     if (!m_idle)
         return;
+    bError::Log_WriteFree(QStringLiteral("frmInvia.Form_QueryUnload() - cancello le directory temporanee"));
     WorkFolder::remove(DirectoryTemporaneaFileInterniAlMessaggio);
+    bError::Log_WriteFree(QStringLiteral("frmInvia.Form_QueryUnload() - Nascondo Form"));
+    m_hiddenByMinimise = false;
     hide();
+    bError::Log_WriteFree(QStringLiteral("frmInvia.Form_QueryUnload() - Carica Destinatari"));
+    emit closed();
+}
+
+bool frmInvia::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        bError::Log_WriteFree(QStringLiteral("frmInvia.Form_Activate()"));
+    return QDialog::event(event);
+}
+
+void frmInvia::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized())
+        return;
+    // Minimising takes the main window down too; an idle window is hidden
+    // and comes back with its owner, a sending one stays as it is.
+    if (m_idle) {
+        m_hiddenByMinimise = true;
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        hide();
+    }
+    if (parentWidget())
+        parentWidget()->window()->showMinimized();
+}
+
+bool frmInvia::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_hiddenByMinimise && parentWidget() && watched == parentWidget()->window() &&
+        event->type() == QEvent::WindowStateChange && !parentWidget()->window()->isMinimized()) {
+        m_hiddenByMinimise = false;
+        setWindowModality(Qt::ApplicationModal);
+        show();
+    }
+    return QDialog::eventFilter(watched, event);
 }

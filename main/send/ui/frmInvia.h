@@ -39,6 +39,11 @@ public:
     explicit frmInvia(const Connections& connections, QWidget* parent = nullptr);
     ~frmInvia() override;
 
+    // What every opening does before the window is shown (exec()): Send
+    // enabled, Details disabled, counters and the three lists filled again,
+    // no message chosen.
+    void prepareOpening();
+
     QString DirectoryTemporaneaFileInterniAlMessaggio;
 
     void CaricaDati();
@@ -59,10 +64,16 @@ signals:
     void mailingFinished(bool stopped);
     // The details button: the history side shows that mailing's details window.
     void detailsRequested(qint64 mailingId);
+    // Closed while idle (close box or Esc): the window is hidden and the work
+    // folder deleted; the owner shows its grid again.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void picApriFile_Click();
@@ -70,13 +81,15 @@ private:
     void cmdInvia_Click();
     void cmdFerma_Click();
     void info(const QString& text);
+    void startProgram(const QString& program, const QStringList& arguments, const char* routine);
     // Asks for the support-log file; false when the user cancelled.
-    bool openSupportLog(const SendAccount& account);
+    bool openSupportLog();
     void supportLine(const QString& text);
     static void setCounter(QLabel* label, qint64 n);
 
     Connections m_conn;
     bool m_idle = true;
+    bool m_hiddenByMinimise = false; // shown again when the owner comes back
     qint64 m_lastMailing = 0;
     std::optional<MessageLoader::Loaded> m_loaded;
     std::unique_ptr<SmtpComponent> m_smtp;
