@@ -1,0 +1,308 @@
+#include "main/send/ui/frmInvia.h"
+
+#include "common/ui/TaskDialog.h"
+#include "mailaccounts/AccountSchema.h"
+#include "mailaccounts/cAccMitt.h"
+#include "main/frame/ListDatabaseSchema.h"
+#include "main/language/bVAR.h"
+#include "main/send/HistorySchema.h"
+#include "messagefile/MessageFileWriter.h"
+#include "platform/Database.h"
+#include "platform/Paths.h"
+#include "tests/fixtures/SmtpSink.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using platform::Database;
+
+namespace {
+
+// Closes every message dialog as soon as it shows and keeps its texts.
+class MessageCloser
+{
+public:
+    MessageCloser()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* d = qobject_cast<TaskDialog*>(QApplication::activeModalWidget())) {
+                contents << d->content();
+                d->reject();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList contents;
+
+private:
+    QTimer m_timer;
+};
+
+class SendWindowBehaviour : public ::testing::Test
+{
+protected:
+    QString dir = testsupport::TestEnvironment::scratchFolder();
+    frmInvia::Connections c;
+
+    void SetUp() override
+    {
+        QDir().mkpath(platform::Paths::dataFolder()); // the application log's folder
+        c.list = Database::open(dir + QStringLiteral("/list.mdb"), QStringLiteral("b-list"));
+        ListDatabaseSchema::create(c.list);
+        c.stats = Database::open(dir + QStringLiteral("/stats.mdb"), QStringLiteral("b-stats"));
+        HistorySchema::createStats(c.stats);
+        c.accounts = Database::open(dir + QStringLiteral("/acc.mdb"), QStringLiteral("b-acc"));
+        AccountSchema::create(c.accounts);
+        c.historyFolder = dir + QStringLiteral("/History");
+    }
+    void TearDown() override
+    {
+        c = {};
+        for (const char* n : {"b-list", "b-stats", "b-acc"})
+            Database::close(QString::fromLatin1(n));
+    }
+
+    qint64 addAccount(const QString& nome, const QString& email, int testState, quint16 port = 25)
+    {
+        cAccMitt acc;
+        acc.setAccountConnection(c.accounts);
+        const qint64 id = acc.NewRecord();
+        acc.SaveRecord(id, nome, email, true, QStringLiteral("127.0.0.1"), port, false, {}, {}, 0);
+        Database::exec(c.accounts, QStringLiteral("UPDATE AC01_ACCOUNT SET TestState = ? WHERE ID = ?"),
+                       {testState, id});
+        return id;
+    }
+
+    void addRecipients(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            Database::exec(c.list, QStringLiteral("INSERT INTO tb_destinatari (id_grp, sel, email) VALUES (1, 1, ?)"),
+                           {QStringLiteral("r%1@example.org").arg(i)});
+    }
+
+    QString writeMessage()
+    {
+        MessageFileWriter::Content content;
+        content.subject = QStringLiteral("Prova");
+        content.body = QStringLiteral("<html><body><p>Ciao</p></body></html>");
+        const QString path = dir + QStringLiteral("/m.pmzx");
+        EXPECT_TRUE(MessageFileWriter::write(path, content));
+        return path;
+    }
+
+    template <class T>
+    static T* child(const QWidget& w, const char* name)
+    {
+        T* t = w.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(t, nullptr) << name;
+        return t;
+    }
+
+    int selected()
+    {
+        return Database::scalar(c.list, QStringLiteral("SELECT count(*) FROM tb_destinatari WHERE sel = 1")).toInt();
+    }
+};
+
+} // namespace
+
+TEST_F(SendWindowBehaviour, OnlyAccountsWhoseLastTestPassedAreListedInTheirOrder)
+{
+    const qint64 first = addAccount(QStringLiteral("Ufficio"), QStringLiteral("u@example.org"), 1);
+    addAccount(QStringLiteral("Fallito"), QStringLiteral("f@example.org"), 2);
+    addAccount(QStringLiteral("Mai provato"), QStringLiteral("m@example.org"), 0);
+    const qint64 last = addAccount(QStringLiteral("Vendite"), QStringLiteral("v@example.org"), 1);
+    frmInvia w(c);
+    w.prepareOpening();
+    auto* cmb = child<QComboBox>(w, "cmbAccount");
+    ASSERT_EQ(cmb->count(), 2);
+    EXPECT_EQ(cmb->itemText(0), QStringLiteral("Ufficio [u@example.org]"));
+    EXPECT_EQ(cmb->itemData(0).toLongLong(), first);
+    EXPECT_EQ(cmb->itemText(1), QStringLiteral("Vendite [v@example.org]"));
+    EXPECT_EQ(cmb->itemData(1).toLongLong(), last);
+    EXPECT_EQ(cmb->currentIndex(), 0);
+
+    // The refresh button reads the list again.
+    Database::exec(c.accounts, QStringLiteral("UPDATE AC01_ACCOUNT SET TestState = 2 WHERE ID = ?"), {first});
+    child<QPushButton>(w, "picAggiorna")->click();
+    ASSERT_EQ(cmb->count(), 1);
+    EXPECT_EQ(cmb->itemData(0).toLongLong(), last);
+}
+
+TEST_F(SendWindowBehaviour, EveryOpeningStartsFromTheFirstChoicesWithoutAMessage)
+{
+    addRecipients(3);
+    frmInvia w(c);
+    w.prepareOpening();
+    ASSERT_TRUE(w.CaricaFileMessaggio(writeMessage()));
+    child<QComboBox>(w, "cmbPausa")->setCurrentIndex(5);
+    child<QComboBox>(w, "cmbTurbo")->setCurrentIndex(2);
+    child<QCheckBox>(w, "chkReplyTo")->setChecked(true);
+    child<QLineEdit>(w, "txtReply")->setText(QStringLiteral("r@example.org"));
+    child<QPushButton>(w, "cmdInvia")->setEnabled(false);
+    child<QPushButton>(w, "cmdDettaglioInvio")->setEnabled(true);
+
+    w.prepareOpening();
+    EXPECT_TRUE(child<QLineEdit>(w, "txtFile")->text().isEmpty());
+    EXPECT_EQ(child<QComboBox>(w, "cmbPausa")->count(), 15);
+    EXPECT_EQ(child<QComboBox>(w, "cmbPausa")->currentIndex(), 0);
+    EXPECT_EQ(child<QComboBox>(w, "cmbTurbo")->currentIndex(), 0);
+    EXPECT_TRUE(child<QPushButton>(w, "cmdInvia")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "cmdDettaglioInvio")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "cmdFerma")->isEnabled());
+    // Options and the reply address keep their values between openings.
+    EXPECT_TRUE(child<QCheckBox>(w, "chkReplyTo")->isChecked());
+    EXPECT_EQ(child<QLineEdit>(w, "txtReply")->text(), QStringLiteral("r@example.org"));
+    EXPECT_TRUE(child<QLabel>(w, "lblDaInviare")->text().endsWith(QStringLiteral(" 3")));
+
+    // Send without a message file: the missing-file message, nothing starts.
+    MessageCloser closer;
+    child<QPushButton>(w, "cmdInvia")->click();
+    EXPECT_EQ(closer.contents.size(), 1);
+    EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("cmdInvia"))->isEnabled());
+}
+
+TEST_F(SendWindowBehaviour, ACounterWithoutColonShowsOnlyTheNumber)
+{
+    frmInvia w(c);
+    child<QLabel>(w, "lblFallite")->setText(QStringLiteral("Fallite"));
+    w.ChangeFallite(12);
+    EXPECT_EQ(child<QLabel>(w, "lblFallite")->text(), QStringLiteral(" 12"));
+    child<QLabel>(w, "lblInviate")->setText(QStringLiteral("Inviate: 3"));
+    w.ChangeInviate(1250);
+    EXPECT_EQ(child<QLabel>(w, "lblInviate")->text(), QStringLiteral("Inviate: ") + QLocale::system().toString(1250));
+}
+
+TEST_F(SendWindowBehaviour, EscHidesTheIdleWindowFromItsControlsButNotWhileSending)
+{
+    frmInvia w(c);
+    w.prepareOpening();
+    for (const char* name : {"txtFile", "cmbPausa", "cmbTurbo", "chkLog", "cmdInvia", "picApriFile"}) {
+        w.show();
+        auto* target = child<QWidget>(w, name);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible()) << name;
+    }
+    w.show();
+    w.EnaDisButton(false);
+    QTest::keyClick(child<QWidget>(w, "cmdFerma"), Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    w.EnaDisButton(true);
+}
+
+TEST_F(SendWindowBehaviour, MinimisingTakesTheMainWindowDownAndHidesOnlyAnIdleWindow)
+{
+    QMainWindow owner;
+    owner.show();
+    frmInvia w(c, &owner);
+    w.prepareOpening();
+    w.show();
+    w.setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(owner.isMinimized());
+    owner.setWindowState(Qt::WindowNoState); // the main window comes back, and the send window with it
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.isMinimized());
+
+    w.EnaDisButton(false); // a mailing runs: the window is not hidden
+    w.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(owner.isMinimized());
+    w.EnaDisButton(true);
+}
+
+TEST_F(SendWindowBehaviour, AMailingRunsFromSendToItsEndAndStopKeepsSendEnabled)
+{
+    testsupport::SmtpSink sink;
+    ASSERT_TRUE(sink.isRunning()) << sink.error().toStdString();
+    addAccount(QStringLiteral("Ufficio"), QStringLiteral("u@example.org"), 1, sink.port());
+    addRecipients(3);
+    MessageCloser closer;
+    frmInvia w(c);
+    w.prepareOpening();
+    w.show();
+    ASSERT_TRUE(w.CaricaFileMessaggio(writeMessage()));
+    QSignalSpy finished(&w, &frmInvia::mailingFinished);
+    QSignalSpy details(&w, &frmInvia::detailsRequested);
+
+    child<QPushButton>(w, "cmdInvia")->click();
+    EXPECT_FALSE(child<QPushButton>(w, "cmdInvia")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "cmdFerma")->isEnabled());
+    EXPECT_FALSE(child<QComboBox>(w, "cmbAccount")->isEnabled());
+    ASSERT_TRUE(finished.wait(30000) || !finished.isEmpty());
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(sink.waitForMessages(3, 10000));
+    EXPECT_EQ(selected(), 0);
+    // After a normal end Send stays disabled until the next opening.
+    EXPECT_FALSE(child<QPushButton>(w, "cmdInvia")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, "cmdFerma")->isEnabled());
+    ASSERT_TRUE(child<QPushButton>(w, "cmdDettaglioInvio")->isEnabled());
+    EXPECT_TRUE(child<QLabel>(w, "lblInviate")->text().endsWith(QStringLiteral(" 3")));
+    child<QPushButton>(w, "cmdDettaglioInvio")->click();
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_EQ(details.at(0).at(0).toLongLong(), w.lastMailingId());
+    EXPECT_GT(w.lastMailingId(), 0);
+
+    // Stop between two ticks (a long pause): the mailing ends stopped and Send is enabled again.
+    addRecipients(2);
+    w.prepareOpening();
+    ASSERT_TRUE(w.CaricaFileMessaggio(writeMessage()));
+    child<QComboBox>(w, "cmbPausa")->setCurrentIndex(14); // 60 seconds
+    child<QPushButton>(w, "cmdInvia")->click();
+    ASSERT_TRUE(sink.waitForMessages(4, 10000));
+    // The first recipient's outcome is recorded; the second waits for the next tick.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return selected() == 1; }, 10000));
+    child<QPushButton>(w, "cmdFerma")->click();
+    ASSERT_TRUE(finished.size() == 2 || finished.wait(10000));
+    EXPECT_TRUE(finished.at(1).at(0).toBool());
+    EXPECT_TRUE(child<QPushButton>(w, "cmdInvia")->isEnabled());
+    EXPECT_EQ(selected(), 1); // the recipient not reached stays selected
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(SendWindowBehaviour, OptionsAndPreviewTellTheUserWhatIsWrong)
+{
+    frmInvia w(c);
+    w.prepareOpening();
+    w.show();
+    MessageCloser closer;
+    auto* receipt = child<QCheckBox>(w, "chkConfermaLettura");
+    receipt->click(); // checked: the warning
+    receipt->click(); // unchecked: nothing
+    receipt->click(); // checked again: the warning again
+    EXPECT_EQ(closer.contents, QStringList({bVAR::alertConfReadViaEmail, bVAR::alertConfReadViaEmail}));
+    EXPECT_TRUE(receipt->isChecked());
+
+    closer.contents.clear();
+    child<QPushButton>(w, "picPreview")->click(); // no message file chosen
+    EXPECT_EQ(closer.contents, QStringList({bVAR::FileNonTrovato}));
+
+    closer.contents.clear();
+    child<QCheckBox>(w, "chkStyleInline")->click(); // reloads the (empty) path: a format error
+    ASSERT_EQ(closer.contents.size(), 1);
+    EXPECT_TRUE(closer.contents.first().startsWith(bVAR::FormatoFileMessaggioErrato));
+
+    closer.contents.clear();
+    child<QCheckBox>(w, "chkReplyTo")->click();
+    EXPECT_TRUE(child<QLineEdit>(w, "txtReply")->isEnabled());
+    child<QCheckBox>(w, "chkReplyTo")->click();
+    EXPECT_FALSE(child<QLineEdit>(w, "txtReply")->isEnabled());
+    EXPECT_TRUE(closer.contents.isEmpty());
+}
