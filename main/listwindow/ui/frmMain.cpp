@@ -5,6 +5,10 @@
 #include "common/ui/ShellFunctions.h"
 #include "common/ui/bMessage.h"
 #include "common/ui/frmInfoSu.h"
+#include "main/export/ListCleaningHooks.h"
+#include "main/export/ui/frmBlockFromTxt.h"
+#include "main/export/ui/frmDelFromTxt.h"
+#include "main/export/ui/frmExpDati.h"
 #include "main/frame/ListDatabaseSchema.h"
 #include "main/frame/PostmireContext.h"
 #include "main/frame/ui/bImpostazioni.h"
@@ -193,6 +197,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     buildCommands();
     buildCentre();
     ctx().views.list = this;
+    ListCleaningHooks::instance().refreshGrid = [this] { requeryGrid(); };
     WindowTextsUi::apply(this);
     applyOwnTexts();
     // The status pane's text lives outside the host that names it.
@@ -206,6 +211,15 @@ frmMain::~frmMain()
 {
     if (ctx().views.list == this)
         ctx().views.list = nullptr;
+    ListCleaningHooks::instance().refreshGrid = nullptr;
+}
+
+template <class Window>
+void frmMain::showOwnedWindow(QPointer<Window>& window)
+{
+    if (!window)
+        window = new Window(this);
+    window->exec();
 }
 
 QAction* frmMain::addCommand(QObject* host, const QString& id, const QString& caption)
@@ -337,9 +351,9 @@ void frmMain::buildCommands()
         m_toolbar->addAction(command(QStringLiteral("Dks"), QString::fromLatin1(id)));
 
     // Commands whose windows are not part of the program yet stay off.
-    for (const char* id : {"cmdPcAuth", "cmdInvia", "cmdHistory", "cmdMailingImportaDati", "cmdMailingEsportaDati",
-                           "cmdBlockListImp", "cmdBlockListExp", "cmdBlockListPulisci", "cmdMailingDelFromTxt",
-                           "cmdMailingBlockFromTxt", "cmdSmsAccount", "cmdSmsSend", "cmdSmsHistory", "cmdHelpManual"})
+    for (const char* id :
+         {"cmdPcAuth", "cmdInvia", "cmdHistory", "cmdMailingImportaDati", "cmdBlockListImp", "cmdBlockListExp",
+          "cmdBlockListPulisci", "cmdSmsAccount", "cmdSmsSend", "cmdSmsHistory", "cmdHelpManual"})
         command(QStringLiteral("Dks"), QString::fromLatin1(id))->setEnabled(false);
 
     auto label = [this](const char* name, const QString& text) {
@@ -1323,6 +1337,18 @@ void frmMain::Dks_CommandClick(const QString& id)
     if (const auto it = m_registered.constFind(id); it != m_registered.constEnd()) {
         if (it.value())
             it.value()();
+    } else if (id == QLatin1String("cmdMailingEsportaDati")) {
+        showOwnedWindow(m_frmExpDati);
+    } else if (id == QLatin1String("cmdMailingDelFromTxt")) {
+        showOwnedWindow(m_frmDelFromTxt);
+        requeryGrid();
+        recount();
+    } else if (id == QLatin1String("cmdMailingBlockFromTxt")) {
+        showOwnedWindow(m_frmBlockFromTxt);
+        requeryGrid();
+        recount();
+        if (ctx().views.groups)
+            ctx().views.groups->refreshBlockListLabel();
     } else if (id == QLatin1String("cmdMailingSalva")) {
         SaveList();
     } else if (id == QLatin1String("cmdMailingApri")) {

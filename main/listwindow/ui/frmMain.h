@@ -9,6 +9,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class frmExpDati;
+class frmDelFromTxt;
+class frmBlockFromTxt;
+
 #include <functional>
 
 class QAction;
@@ -140,6 +144,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows one of the program's dialog windows, created on first use and
+    // kept for the run (they hide instead of closing).
+    template <class Window>
+    void showOwnedWindow(QPointer<Window>& window);
+
     void buildCommands();
     void buildCentre();
     void buildGridPanel();
@@ -222,4 +231,7 @@ private:
     bool m_loaded = false;
     bool m_syncingFilter = false;
     QStringList m_operatorNames;
+    QPointer<frmExpDati> m_frmExpDati;
+    QPointer<frmDelFromTxt> m_frmDelFromTxt;
+    QPointer<frmBlockFromTxt> m_frmBlockFromTxt;
 };

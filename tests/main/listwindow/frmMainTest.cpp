@@ -286,3 +286,30 @@ TEST_F(frmMainTest, ClosingTheWindowGoesThroughTheShutDown)
 }
 
 } // namespace
+
+TEST_F(frmMainTest, ListCleaningCommandsOpenTheirWindowsOnceForTheRun)
+{
+    auto w = load();
+    struct Case
+    {
+        const char* command;
+        const char* window;
+    };
+    for (const Case c : {Case{"cmdMailingEsportaDati", "frmExpDati"}, Case{"cmdMailingDelFromTxt", "frmDelFromTxt"},
+                         Case{"cmdMailingBlockFromTxt", "frmBlockFromTxt"}}) {
+        SCOPED_TRACE(c.command);
+        QAction* a = w->command(QStringLiteral("Dks"), QString::fromLatin1(c.command));
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->isEnabled());
+        QStringList shown;
+        for (int round = 0; round < 2; ++round) {
+            testsupport::onNextModal<QDialog>([&](QDialog& d) {
+                shown << d.objectName();
+                d.reject();
+            });
+            w->Dks_CommandClick(QString::fromLatin1(c.command));
+        }
+        EXPECT_EQ(shown, (QStringList{QString::fromLatin1(c.window), QString::fromLatin1(c.window)}));
+        EXPECT_EQ(w->findChildren<QDialog*>(QString::fromLatin1(c.window)).size(), 1);
+    }
+}
