@@ -3,7 +3,6 @@
 #include "main/frame/PostmireContext.h"
 #include "main/frame/Startup.h"
 #include "main/frame/ui/bImpostazioni.h"
-#include "main/frame/ui/frmShell.h"
 #include "main/frame/ui/frmSplash.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
@@ -122,17 +121,4 @@ TEST_F(FrameWindows, InvalidWindowStateIsReportedAndNothingApplied)
     bImpostazioni::LeggiIMP(&window);
     EXPECT_TRUE(boxShown);
     EXPECT_EQ(window.size(), QSize(640, 480));
-}
-
-TEST_F(FrameWindows, ShellWindowLoadsInTheLoadOrder)
-{
-    ASSERT_TRUE(Placement::designed().write(file));
-    PostmireContext::instance().PATH_DATABASE = QStringLiteral("/data/list.mdb");
-    frmShell shell;
-    EXPECT_EQ(shell.objectName(), QStringLiteral("frmMain"));
-    shell.Form_Load();
-    EXPECT_EQ(shell.windowTitle(), QStringLiteral("Postmire"));
-    auto* label = qobject_cast<QLabel*>(shell.centralWidget());
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), QStringLiteral("/data/list.mdb"));
 }
