@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
-#include <QLabel>
 #include <QMainWindow>
 #include <QTimer>
 
