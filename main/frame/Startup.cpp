@@ -1,6 +1,7 @@
 #include "main/frame/Startup.h"
 
 #include "common/AppLog.h"
+#include "common/RecipientFieldNames.h"
 #include "main/frame/DatabasePathFile.h"
 #include "main/frame/ListDatabaseSchema.h"
 #include "main/frame/PostmireContext.h"
@@ -29,14 +30,7 @@ QString Startup::versionText()
 void Startup::setSharedValues(PostmireContext& ctx)
 {
     ctx.CONN_JET = QStringLiteral("Driver = QSQLITE; Data Source = ");
-    ctx.CAMPI_DESTINATARI = QStringList{
-        QStringLiteral("rgs"),    QStringLiteral("piva"),   QStringLiteral("cog"),    QStringLiteral("nom"),
-        QStringLiteral("codfis"), QStringLiteral("ind"),    QStringLiteral("cap"),    QStringLiteral("loc"),
-        QStringLiteral("prov"),   QStringLiteral("tel"),    QStringLiteral("fax"),    QStringLiteral("cell"),
-        QStringLiteral("email"),  QStringLiteral("campo1"), QStringLiteral("campo2"), QStringLiteral("campo3"),
-        QStringLiteral("campo4"), QStringLiteral("campo5"), QStringLiteral("campo6"), QStringLiteral("campo7"),
-        QStringLiteral("campo8"), QStringLiteral("campo9"), QStringLiteral("data1"),  QStringLiteral("data2"),
-        QStringLiteral("data3"),  QStringLiteral("ora1"),   QStringLiteral("ora2"),   QStringLiteral("ora3")};
+    ctx.CAMPI_DESTINATARI = RecipientFieldNames::all();
     ctx.APP_PATH = platform::Paths::programFolder();
     ctx.APP_REPORT = ctx.APP_PATH + QStringLiteral("Report/");
     ctx.APP_HTML = ctx.APP_PATH + QStringLiteral("Html/");

@@ -1,5 +1,6 @@
 #include "main/groups/RecipientEditing.h"
 
+#include "common/RecipientFieldNames.h"
 #include "main/groups/GroupsSql.h"
 #include "main/listwindow/DateTimeInput.h"
 #include "main/listwindow/ListColumns.h"
@@ -13,15 +14,7 @@ namespace RecipientEditing {
 
 const QStringList& fields()
 {
-    static const QStringList list = {
-        QStringLiteral("rgs"),    QStringLiteral("piva"),   QStringLiteral("cog"),    QStringLiteral("nom"),
-        QStringLiteral("codfis"), QStringLiteral("ind"),    QStringLiteral("cap"),    QStringLiteral("loc"),
-        QStringLiteral("prov"),   QStringLiteral("tel"),    QStringLiteral("fax"),    QStringLiteral("cell"),
-        QStringLiteral("email"),  QStringLiteral("campo1"), QStringLiteral("campo2"), QStringLiteral("campo3"),
-        QStringLiteral("campo4"), QStringLiteral("campo5"), QStringLiteral("campo6"), QStringLiteral("campo7"),
-        QStringLiteral("campo8"), QStringLiteral("campo9"), QStringLiteral("data1"),  QStringLiteral("data2"),
-        QStringLiteral("data3"),  QStringLiteral("ora1"),   QStringLiteral("ora2"),   QStringLiteral("ora3")};
-    return list;
+    return RecipientFieldNames::all();
 }
 
 Kind kind(const QString& field)

@@ -1,5 +1,6 @@
 #include "main/send/MergeTags.h"
 
+#include "common/RecipientFieldNames.h"
 #include "messagefile/HtmlDocument.h"
 
 #include <QDate>
@@ -13,15 +14,7 @@ const QString MergeTags::Marker = QStringLiteral("<READCOUNTER>");
 
 const QStringList& MergeTags::fieldNames()
 {
-    static const QStringList names = {
-        QStringLiteral("rgs"),    QStringLiteral("piva"),   QStringLiteral("cog"),    QStringLiteral("nom"),
-        QStringLiteral("codfis"), QStringLiteral("ind"),    QStringLiteral("cap"),    QStringLiteral("loc"),
-        QStringLiteral("prov"),   QStringLiteral("tel"),    QStringLiteral("fax"),    QStringLiteral("cell"),
-        QStringLiteral("email"),  QStringLiteral("campo1"), QStringLiteral("campo2"), QStringLiteral("campo3"),
-        QStringLiteral("campo4"), QStringLiteral("campo5"), QStringLiteral("campo6"), QStringLiteral("campo7"),
-        QStringLiteral("campo8"), QStringLiteral("campo9"), QStringLiteral("data1"),  QStringLiteral("data2"),
-        QStringLiteral("data3"),  QStringLiteral("ora1"),   QStringLiteral("ora2"),   QStringLiteral("ora3")};
-    return names;
+    return RecipientFieldNames::all();
 }
 
 QString MergeTags::Crea_KEY_INVIO_RND()
