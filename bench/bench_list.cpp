@@ -1,6 +1,8 @@
-// Figures of the list window over a list of 1,000,000 recipients (one folder
-// of N rows and the same rows spread over 2,000 groups). Prints one
-// "name value unit" line per figure. Usage: bench_list [--rows N]
+// Figures of the list window over lists of 1,000,000 recipients: one list
+// whose root folder holds the N rows, and one with the same rows spread over
+// 2,000 groups. Each group of figures works on a fresh copy of its list.
+// Prints one "name value unit" line per figure; figures of the grouped list
+// start with "grouped_". Usage: bench_list [--rows N] [--list-window-only]
 #include "main/frame/ConfirmedActions.h"
 #include "main/frame/ListDatabaseSchema.h"
 #include "main/frame/Placement.h"
@@ -8,6 +10,7 @@
 #include "main/groups/BlockList.h"
 #include "main/groups/GroupCommands.h"
 #include "main/groups/GroupTree.h"
+#include "main/listwindow/BulkWork.h"
 #include "main/listwindow/GridCommands.h"
 #include "main/listwindow/RecipientCounters.h"
 #include "main/listwindow/RecipientGridModel.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -31,6 +35,8 @@ namespace {
 
 // What every group of figures gets: the list, its connection, the row count
 // and the printer of figures.
+enum class Layout { RootFolder, Groups };
+
 struct BenchContext
 {
     QString folder;
@@ -38,10 +44,15 @@ struct BenchContext
     QSqlDatabase db;
     qint64 rows = 1000000;
     int groups = 2000;
+    Layout layout = Layout::RootFolder;
+    // The folder the list window's figures open and work on.
+    qint64 figureFolder = 0;
+    QString figureFolderName = QStringLiteral("Mailing List");
+    const char* prefix = "";
 
     void report(const char* name, double value, const char* unit) const
     {
-        std::printf("%s %.1f %s\n", name, value, unit);
+        std::printf("%s%s %.1f %s\n", prefix, name, value, unit);
         std::fflush(stdout);
     }
 };
@@ -74,7 +85,7 @@ void check(int rc, sqlite3* h)
     }
 }
 
-// The list: N rows in the root folder, then the same N rows over the groups.
+// The list: the groups, then N rows in the root folder or over the groups.
 void buildList(BenchContext& b)
 {
     ListDatabaseSchema::create(b.db);
@@ -102,9 +113,9 @@ void buildList(BenchContext& b)
     static const char* const surnames[] = {"Rossi",    "Bianchi", "Verdi",   "Russo", "Ferrari",
                                            "Esposito", "Romano",  "Colombo", "Ricci", "Marino"};
     static const char* const towns[] = {"Roma", "Milano", "Napoli", "Torino", "Palermo", "Genova", "Bologna"};
-    for (int pass = 0; pass < 2; ++pass) {
+    {
         for (qint64 i = 0; i < b.rows; ++i) {
-            const qint64 folder = pass == 0 ? 0 : 1 + (i % b.groups);
+            const qint64 folder = b.layout == Layout::RootFolder ? 0 : 1 + (i % b.groups);
             const QByteArray email = QStringLiteral("r%1@example.com").arg(i).toUtf8();
             const QByteArray rgs = QStringLiteral("Ditta %1").arg((i * 7919) % b.rows).toUtf8();
             const QByteArray cap = QStringLiteral("%1").arg(10000 + i % 90000).toUtf8();
@@ -127,13 +138,26 @@ void buildList(BenchContext& b)
     }
     sqlite3_finalize(s);
     check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
-    check(sqlite3_exec(h, "ANALYZE", nullptr, nullptr, nullptr), h);
+    // No statistics: the program never gathers them, so the plans measured
+    // are the ones users get.
     check(sqlite3_exec(h, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr), h);
 }
 
 void settle()
 {
     QApplication::processEvents();
+}
+
+// Bulk commands leave the copy of their pages into the list file to the
+// background; the next figure starts once it is done, and its time is told
+// apart.
+void settleBulk()
+{
+    QElapsedTimer t;
+    t.start();
+    BulkWork::waitForCheckpoints();
+    std::fprintf(stderr, "  background checkpoint finished %.1f ms later\n",
+                 static_cast<double>(t.nsecsElapsed()) / 1e6);
 }
 
 // The list window: start-up, opening the big folder, counters, filter, bulk
@@ -159,7 +183,7 @@ void listWindowFigures(BenchContext& b)
     b.report("startup_rss_mb", rssMb(), "MB");
 
     const double open = timed([&] {
-        w->OpenFolder(QStringLiteral("K0"), QStringLiteral("Mailing List"));
+        w->OpenFolder(QStringLiteral("K%1").arg(b.figureFolder), b.figureFolderName);
         settle();
         w->findChild<QTableView*>(QStringLiteral("Grd"))->viewport()->repaint();
     });
@@ -183,8 +207,10 @@ void listWindowFigures(BenchContext& b)
     w->filterBar().clear();
     w->GrdFilter_AfterEdit();
 
-    b.report("select_all_ms", timed([&] { GridCommands::setSelection(b.db, 0, true); }), "ms");
-    b.report("deselect_all_ms", timed([&] { GridCommands::setSelection(b.db, 0, false); }), "ms");
+    b.report("select_all_ms", timed([&] { GridCommands::setSelection(b.db, b.figureFolder, true); }), "ms");
+    settleBulk();
+    b.report("deselect_all_ms", timed([&] { GridCommands::setSelection(b.db, b.figureFolder, false); }), "ms");
+    settleBulk();
 
     const QStringList ops = QStringLiteral("eq|like|ne|gt|lt|ge|le").split(QLatin1Char('|'));
     const SearchConditions sc(
@@ -210,11 +236,14 @@ void listWindowFigures(BenchContext& b)
              }),
              "ms");
 
-    GridCommands::setSelection(b.db, 0, true);
-    b.report("block_selected_ms", timed([&] { GridCommands::blockSelected(b.db, 0, QStringLiteral("Mailing List")); }),
+    GridCommands::setSelection(b.db, b.figureFolder, true);
+    settleBulk();
+    b.report("block_selected_ms", timed([&] { GridCommands::blockSelected(b.db, b.figureFolder, b.figureFolderName); }),
              "ms");
+    settleBulk();
     b.report("empty_folder_ms", timed([&] { GridCommands::emptyFolder(b.db, -2, QStringLiteral("Block List")); }),
              "ms");
+    settleBulk();
     w->hide();
     delete w;
 }
@@ -270,9 +299,37 @@ void groupsFigures(BenchContext& b)
     std::fprintf(stderr, "block-list cleaning moved %lld rows\n", static_cast<long long>(moved));
 }
 
-// Further groups of figures (groups tree, split, deletion, block-list
-// cleaning) join here as functions of their own.
-const std::function<void(BenchContext&)> figureGroups[] = {listWindowFigures, groupsFigures};
+// Each group of figures with the layout of the list it works on (a fresh copy).
+// Further groups of figures join here as functions of their own.
+struct FigureGroup
+{
+    std::function<void(BenchContext&)> run;
+    Layout layout;
+    const char* prefix;
+};
+const FigureGroup figureGroups[] = {
+    {listWindowFigures, Layout::RootFolder, ""},
+    {listWindowFigures, Layout::Groups, "grouped_"},
+    {groupsFigures, Layout::RootFolder, ""},
+};
+
+void openList(BenchContext& b)
+{
+    b.db = platform::Database::open(b.listPath, QString::fromLatin1(PostmireContext::CONN_DATA));
+}
+
+void closeList(BenchContext& b)
+{
+    BulkWork::waitForCheckpoints();
+    b.db = QSqlDatabase();
+    platform::Database::close(QString::fromLatin1(PostmireContext::CONN_DATA));
+}
+
+void removeList(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
 
 } // namespace
 
@@ -285,23 +342,52 @@ int main(int argc, char** argv)
     qputenv("POSTMIRE_CONFIG", (temp.path() + QStringLiteral("/config")).toUtf8());
     QApplication app(argc, argv);
     BenchContext b;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--rows")
+    bool listWindowOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--rows" && i + 1 < argc)
             b.rows = QByteArray(argv[i + 1]).toLongLong();
+        if (QByteArray(argv[i]) == "--list-window-only")
+            listWindowOnly = true;
     }
     if (b.rows < b.groups)
         b.groups = static_cast<int>(qMax<qint64>(1, b.rows));
     b.folder = temp.path();
     b.listPath = temp.path() + QStringLiteral("/pmr_data.mdb");
-    b.db = platform::Database::open(b.listPath, QString::fromLatin1(PostmireContext::CONN_DATA));
-    QElapsedTimer t;
-    t.start();
-    buildList(b);
-    std::fprintf(stderr, "list of %lld rows built in %.1f s\n", static_cast<long long>(b.rows * 2),
-                 static_cast<double>(t.elapsed()) / 1000.0);
-    for (const auto& group : figureGroups)
-        group(b);
-    b.db = QSqlDatabase();
-    platform::Database::close(QString::fromLatin1(PostmireContext::CONN_DATA));
+    // Each layout is built once into a file of its own; every group of
+    // figures gets a fresh copy, so no group sees what another one changed.
+    QHash<int, QString> built;
+    for (const Layout layout : {Layout::RootFolder, Layout::Groups}) {
+        const QString path = temp.path() + QStringLiteral("/layout%1.mdb").arg(static_cast<int>(layout));
+        b.layout = layout;
+        b.listPath = path;
+        openList(b);
+        QElapsedTimer t;
+        t.start();
+        buildList(b);
+        std::fprintf(stderr, "list of %lld rows (%s) built in %.1f s\n", static_cast<long long>(b.rows),
+                     layout == Layout::RootFolder ? "root folder" : "groups",
+                     static_cast<double>(t.elapsed()) / 1000.0);
+        closeList(b);
+        built.insert(static_cast<int>(layout), path);
+    }
+    b.listPath = temp.path() + QStringLiteral("/pmr_data.mdb");
+    for (const FigureGroup& group : figureGroups) {
+        if (listWindowOnly && group.run.target<void (*)(BenchContext&)>() &&
+            *group.run.target<void (*)(BenchContext&)>() != listWindowFigures)
+            continue;
+        removeList(b.listPath);
+        if (!QFile::copy(built.value(static_cast<int>(group.layout)), b.listPath)) {
+            std::fprintf(stderr, "cannot copy the list\n");
+            return 2;
+        }
+        b.layout = group.layout;
+        b.prefix = group.prefix;
+        b.figureFolder = group.layout == Layout::RootFolder ? 0 : 1;
+        b.figureFolderName =
+            group.layout == Layout::RootFolder ? QStringLiteral("Mailing List") : QStringLiteral("Gruppo 1");
+        openList(b);
+        group.run(b);
+        closeList(b);
+    }
     return 0;
 }

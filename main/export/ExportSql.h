@@ -20,13 +20,16 @@ inline const QString DeleteDuplicatesFolder = QStringLiteral(
     " SELECT id FROM (SELECT id, ROW_NUMBER() OVER (PARTITION BY %1 COLLATE NOCASE ORDER BY id DESC) AS rn"
     " FROM tb_destinatari WHERE id_grp = ? AND %1 IS NOT NULL) WHERE rn > 1)");
 
-// The same for the e-mail column, whose indexes let the repeated values be
-// grouped without sorting the whole list and their rows found directly.
+// The same for the e-mail column: the address index alone finds the repeated
+// values (block-list rows among them, without reading a row), then only the
+// rows of those values are read.
 inline const QString DeleteDuplicateEmailsDatabase =
-    QStringLiteral("DELETE FROM tb_destinatari WHERE id IN (SELECT t.id FROM tb_destinatari AS t JOIN"
-                   " (SELECT email COLLATE NOCASE AS v, MAX(id) AS keep FROM tb_destinatari"
-                   " WHERE email IS NOT NULL AND id_grp <> -2 GROUP BY email COLLATE NOCASE HAVING COUNT(*) > 1) AS g"
-                   " ON t.email = g.v COLLATE NOCASE WHERE t.id < g.keep AND t.id_grp <> -2)");
+    QStringLiteral("DELETE FROM tb_destinatari WHERE id IN (SELECT t.id FROM"
+                   " (SELECT email AS v FROM tb_destinatari WHERE email IS NOT NULL"
+                   " GROUP BY email HAVING COUNT(*) > 1) AS c"
+                   " JOIN tb_destinatari AS t ON t.email = c.v"
+                   " WHERE t.id_grp <> -2 AND t.id < (SELECT MAX(u.id) FROM tb_destinatari AS u"
+                   " WHERE u.email = c.v AND u.id_grp <> -2))");
 // Bound: the folder id, twice.
 inline const QString DeleteDuplicateEmailsFolder =
     QStringLiteral("DELETE FROM tb_destinatari WHERE id IN (SELECT t.id FROM tb_destinatari AS t JOIN"

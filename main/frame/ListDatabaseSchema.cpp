@@ -167,6 +167,15 @@ QStringList ensureIndexes(const QSqlDatabase& db)
             failed << e.text();
         }
     }
+    // The old indexes go only once the ones that serve them are there.
+    const qint64 serving = platform::Database::scalar(
+                               db, ListDatabaseSql::CountIndexesNamed,
+                               {QStringLiteral("ix_destinatari_grp_id_sel"), QStringLiteral("ix_destinatari_email")})
+                               .toLongLong();
+    if (serving == 2) {
+        for (const QString& sql : ListDatabaseSql::DropIndexes)
+            platform::Database::exec(db, sql);
+    }
     tx.commit();
     return failed;
 }

@@ -46,8 +46,10 @@ QString ControllaFormatoDB(const QString& path, QString* error = nullptr);
 QStringList AggiornoDatabaseVer406(const QSqlDatabase& db);
 
 // Creates the indexes the folder views and bulk paths need when a list lacks
-// them (a list made elsewhere), in one transaction. An index whose columns the
-// list does not have is left out. Returns the statements that failed.
+// them (a list made elsewhere or by an earlier version), in one transaction,
+// and then drops the earlier indexes they serve (only when every index could
+// be made). An index whose columns the list does not have is left out.
+// Returns the statements that failed.
 QStringList ensureIndexes(const QSqlDatabase& db);
 
 } // namespace ListDatabaseSchema

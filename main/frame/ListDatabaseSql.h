@@ -57,20 +57,57 @@ inline const QString CreateSubscribe = QStringLiteral("CREATE TABLE IF NOT EXIST
                                                       " ora TIME,"
                                                       " oggetto VARCHAR(255) COLLATE NOCASE)");
 
-// Folder views sort by company name and count the selected rows; duplicate and
-// block-list checks look addresses up within and across folders; keyset paging
-// walks a folder by id; the groups tree reads children by parent.
+// Folder views sort by company name or address and page a folder by id,
+// counting its selected rows on the way (id_grp, id, sel); address lookups
+// (block list, duplicates, address files) go through the address alone. Moving
+// rows to another folder rewrites every index that holds id_grp, so only the
+// three the folder views need hold it. The groups tree reads children by parent.
 inline const QStringList CreateIndexes = {
     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_destinatari_grp_rgs ON tb_destinatari (id_grp, rgs)"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS ix_destinatari_grp_sel ON tb_destinatari (id_grp, sel)"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS ix_destinatari_email_grp ON tb_destinatari (email, id_grp)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS ix_destinatari_grp_id_sel ON tb_destinatari (id_grp, id, sel)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_destinatari_grp_email ON tb_destinatari (id_grp, email)"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS ix_destinatari_grp_id ON tb_destinatari (id_grp, id)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS ix_destinatari_email ON tb_destinatari (email)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_destinatari_grp_v3 ON tb_destinatari (id_grp_v3)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_gruppi_up ON tb_gruppi (id_up, nome)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_gruppi_v3 ON tb_gruppi (id_v3)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_subscribe_email ON tb_subscribe (email)"),
 };
+
+// Indexes of earlier lists that the ones above serve: (id_grp, sel) and
+// (id_grp, id) are both in (id_grp, id, sel); (email, id_grp) is the address
+// index plus a look at the row.
+inline const QStringList DropIndexes = {
+    QStringLiteral("DROP INDEX IF EXISTS ix_destinatari_grp_sel"),
+    QStringLiteral("DROP INDEX IF EXISTS ix_destinatari_grp_id"),
+    QStringLiteral("DROP INDEX IF EXISTS ix_destinatari_email_grp"),
+};
+
+inline const QString CountIndexesNamed =
+    QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN (?, ?)");
+
+// The indexes of tb_destinatari by name, with the statement that makes each:
+// a change of most of the list drops and makes again the ones it would
+// rewrite rather than changing every entry one by one. The first three hold
+// the folder (id_grp): the ones a move between folders rewrites.
+struct NamedIndex
+{
+    const char* name;
+    const char* create;
+};
+inline constexpr NamedIndex RecipientIndexes[] = {
+    {"ix_destinatari_grp_rgs", "CREATE INDEX ix_destinatari_grp_rgs ON tb_destinatari (id_grp, rgs)"},
+    {"ix_destinatari_grp_id_sel", "CREATE INDEX ix_destinatari_grp_id_sel ON tb_destinatari (id_grp, id, sel)"},
+    {"ix_destinatari_grp_email", "CREATE INDEX ix_destinatari_grp_email ON tb_destinatari (id_grp, email)"},
+    {"ix_destinatari_email", "CREATE INDEX ix_destinatari_email ON tb_destinatari (email)"},
+    {"ix_destinatari_grp_v3", "CREATE INDEX ix_destinatari_grp_v3 ON tb_destinatari (id_grp_v3)"},
+};
+inline constexpr int FolderIndexCount = 3;
+
+inline const QString IndexExists = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
+inline const QString StatTableExists =
+    QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_stat1'");
+inline const QString IndexHasStats = QStringLiteral("SELECT 1 FROM sqlite_stat1 WHERE idx = ? LIMIT 1");
+inline const QString RecipientRows = QStringLiteral("SELECT count(*) FROM tb_destinatari");
 
 inline const QString AddDeleteGroupId = QStringLiteral("ALTER TABLE tb_destinatari ADD COLUMN delete_group_id INTEGER");
 inline const QString AddDeleteGroupNome =

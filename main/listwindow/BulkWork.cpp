@@ -1,24 +1,149 @@
 #include "main/listwindow/BulkWork.h"
 
+#include "main/frame/ListDatabaseSql.h"
 #include "platform/Database.h"
+
+#include <QAtomicInteger>
+#include <QByteArray>
+#include <QSqlQuery>
+#include <QThreadPool>
+
+#include <sqlite3.h>
+
+using platform::Database;
+
+namespace {
+
+// One checkpoint at a time, in the order the bulk statements ended.
+QThreadPool& checkpointPool()
+{
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    return pool;
+}
+
+// Copies what the write-ahead log holds into the list file without waiting
+// for anyone: readers and writers of the list go on meanwhile.
+void checkpointInBackground(const QString& file)
+{
+    if (file.isEmpty())
+        return;
+    checkpointPool().start([file] {
+        sqlite3* h = nullptr;
+        const QByteArray path = file.toUtf8();
+        // The first read opens the file and finds its write-ahead log.
+        if (sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
+            sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_close(h);
+    });
+}
+
+QVariant swapPragma(const QSqlDatabase& db, const QString& name, const QString& value)
+{
+    const QVariant previous = Database::scalar(db, QStringLiteral("PRAGMA %1").arg(name));
+    Database::exec(db, QStringLiteral("PRAGMA %1 = %2").arg(name, value));
+    return previous;
+}
+
+void restorePragma(const QSqlDatabase& db, const QString& name, const QVariant& value)
+{
+    if (!value.isValid())
+        return;
+    try {
+        Database::exec(db, QStringLiteral("PRAGMA %1 = %2").arg(name).arg(value.toLongLong()));
+    } catch (const platform::DatabaseError&) {
+    }
+}
+
+} // namespace
 
 BulkWork::BulkWork(const QSqlDatabase& db) : m_db(db)
 {
     try {
-        m_previous = platform::Database::scalar(m_db, QStringLiteral("PRAGMA cache_size"));
-        platform::Database::exec(m_db, QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB));
+        m_cacheSize = swapPragma(m_db, QStringLiteral("cache_size"), QStringLiteral("-%1").arg(CacheKiB));
+        m_autoCheckpoint = swapPragma(m_db, QStringLiteral("wal_autocheckpoint"), QStringLiteral("0"));
+        // Index builds sort on helper threads.
+        m_threads = swapPragma(m_db, QStringLiteral("threads"), QStringLiteral("4"));
     } catch (const platform::DatabaseError&) {
-        m_previous = QVariant();
     }
 }
 
 BulkWork::~BulkWork()
 {
-    if (!m_previous.isValid())
-        return;
+    restorePragma(m_db, QStringLiteral("threads"), m_threads);
+    restorePragma(m_db, QStringLiteral("cache_size"), m_cacheSize);
+    if (m_autoCheckpoint.isValid()) {
+        restorePragma(m_db, QStringLiteral("wal_autocheckpoint"), m_autoCheckpoint);
+        // Only when nothing is left open on the connection: a transaction of
+        // the caller that goes on gets the checkpoint when it commits.
+        if (m_db.isOpen() && sqlite3_get_autocommit(Database::handle(m_db)))
+            checkpointInBackground(Database::fileOf(m_db));
+    }
     try {
-        platform::Database::exec(m_db, QStringLiteral("PRAGMA cache_size = %1").arg(m_previous.toLongLong()));
-        platform::Database::exec(m_db, QStringLiteral("PRAGMA shrink_memory"));
+        Database::exec(m_db, QStringLiteral("PRAGMA shrink_memory"));
     } catch (const platform::DatabaseError&) {
     }
+}
+
+namespace {
+QAtomicInteger<qint64> minRowsToRebuild{BulkWork::RebuildMinRows};
+}
+
+qint64 BulkWork::rebuildMinRows()
+{
+    return minRowsToRebuild.loadRelaxed();
+}
+
+void BulkWork::setRebuildMinRows(qint64 rows)
+{
+    minRowsToRebuild.storeRelaxed(rows);
+}
+
+bool BulkWork::rebuilds(qint64 rows, qint64 total)
+{
+    // Keeping three indexes up to date costs about four times as much per row
+    // changed as making them again costs per row of the list.
+    return rows >= rebuildMinRows() && rows * 4 >= total;
+}
+
+qint64 BulkWork::run(const QString& sql, const QVariantList& values, qint64 rows, Indexes indexes) const
+{
+    struct Dropped
+    {
+        QString name;
+        QString create;
+        bool hadStats;
+    };
+    QList<Dropped> dropped;
+    if (rows >= rebuildMinRows() &&
+        rebuilds(rows, Database::scalar(m_db, ListDatabaseSql::RecipientRows).toLongLong())) {
+        const bool stats = Database::scalar(m_db, ListDatabaseSql::StatTableExists).isValid();
+        const int count = indexes == Indexes::Folder ? ListDatabaseSql::FolderIndexCount
+                                                     : static_cast<int>(std::size(ListDatabaseSql::RecipientIndexes));
+        for (int i = 0; i < count; ++i) {
+            const auto& index = ListDatabaseSql::RecipientIndexes[i];
+            const QString name = QString::fromLatin1(index.name);
+            if (!Database::scalar(m_db, ListDatabaseSql::IndexExists, {name}).isValid())
+                continue;
+            const bool hadStats = stats && Database::scalar(m_db, ListDatabaseSql::IndexHasStats, {name}).isValid();
+            Database::exec(m_db, QStringLiteral("DROP INDEX %1").arg(name));
+            dropped.append({name, QString::fromLatin1(index.create), hadStats});
+        }
+    }
+    QSqlQuery q = Database::exec(m_db, sql, values);
+    const qint64 changed = q.numRowsAffected();
+    q.finish();
+    for (const Dropped& d : dropped) {
+        Database::exec(m_db, d.create);
+        // A list whose indexes had statistics keeps them for the planner.
+        if (d.hadStats)
+            Database::exec(m_db, QStringLiteral("ANALYZE %1").arg(d.name));
+    }
+    return changed;
+}
+
+void BulkWork::waitForCheckpoints()
+{
+    checkpointPool().waitForDone();
 }

@@ -27,6 +27,21 @@ qint64 runCounted(const QSqlDatabase& db, const QString& sql, const QVariantList
     return n;
 }
 
+// A move or deletion of the rows of a folder (all, or its selected ones):
+// counted first, so that one of most of the list makes its indexes again.
+qint64 runFolderChange(const QSqlDatabase& db, const QString& sql, const QVariantList& values, qint64 folder,
+                       bool selectedOnly, BulkWork::Indexes indexes)
+{
+    BulkWork bulk(db);
+    Transaction t(db);
+    QSqlQuery c = Database::exec(db, ListWindowSql::FolderCounts, {folder});
+    const qint64 rows = c.next() ? c.value(selectedOnly ? 1 : 0).toLongLong() : 0;
+    c.finish();
+    const qint64 n = rows > 0 ? bulk.run(sql, values, rows, indexes) : 0;
+    t.commit();
+    return n;
+}
+
 } // namespace
 
 qint64 insertGroup(const QSqlDatabase& db, const QString& name, qint64 parent)
@@ -108,20 +123,23 @@ qint64 setSelection(const QSqlDatabase& db, qint64 folder, bool selected)
 qint64 emptyFolder(const QSqlDatabase& db, qint64 folder, const QString& folderName)
 {
     if (folder == FolderKey::Bin)
-        return runCounted(db, ListWindowSql::EmptyBin, {});
-    return runCounted(db, ListWindowSql::MoveFolder, {FolderKey::Bin, folder, folderName, folder});
+        return runFolderChange(db, ListWindowSql::EmptyBin, {}, folder, false, BulkWork::Indexes::All);
+    return runFolderChange(db, ListWindowSql::MoveFolder, {FolderKey::Bin, folder, folderName, folder}, folder, false,
+                           BulkWork::Indexes::Folder);
 }
 
 qint64 deleteSelected(const QSqlDatabase& db, qint64 folder, const QString& folderName)
 {
     if (folder == FolderKey::Bin)
-        return runCounted(db, ListWindowSql::EmptyBinSelected, {});
-    return runCounted(db, ListWindowSql::MoveFolderSelected, {FolderKey::Bin, folder, folderName, folder});
+        return runFolderChange(db, ListWindowSql::EmptyBinSelected, {}, folder, true, BulkWork::Indexes::All);
+    return runFolderChange(db, ListWindowSql::MoveFolderSelected, {FolderKey::Bin, folder, folderName, folder}, folder,
+                           true, BulkWork::Indexes::Folder);
 }
 
 qint64 blockSelected(const QSqlDatabase& db, qint64 folder, const QString& folderName)
 {
-    return runCounted(db, ListWindowSql::MoveFolderSelected, {FolderKey::BlockList, folder, folderName, folder});
+    return runFolderChange(db, ListWindowSql::MoveFolderSelected, {FolderKey::BlockList, folder, folderName, folder},
+                           folder, true, BulkWork::Indexes::Folder);
 }
 
 } // namespace GridCommands

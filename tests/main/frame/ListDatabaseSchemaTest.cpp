@@ -317,9 +317,37 @@ TEST_F(ListDatabaseTest, MissingIndexesAreAddedAndUnknownColumnsSkipped)
             names << q.value(0).toString();
         return names;
     }();
-    EXPECT_TRUE(indexes.contains(QStringLiteral("ix_destinatari_grp_sel")));
-    EXPECT_TRUE(indexes.contains(QStringLiteral("ix_destinatari_email_grp")));
+    EXPECT_TRUE(indexes.contains(QStringLiteral("ix_destinatari_grp_id_sel")));
+    EXPECT_TRUE(indexes.contains(QStringLiteral("ix_destinatari_email")));
     EXPECT_FALSE(indexes.contains(QStringLiteral("ix_destinatari_grp_v3")));
     // Running again finds them all in place.
     EXPECT_EQ(ListDatabaseSchema::ensureIndexes(db).size(), 1);
+}
+
+TEST_F(ListDatabaseTest, IndexesOfEarlierListsGiveWayToTheOnesServingThem)
+{
+    db = Database::open(scratch("earlier.mdb"), Conn);
+    ListDatabaseSchema::create(db);
+    Database::exec(db, QStringLiteral("DROP INDEX ix_destinatari_grp_id_sel"));
+    Database::exec(db, QStringLiteral("DROP INDEX ix_destinatari_email"));
+    Database::exec(db, QStringLiteral("CREATE INDEX ix_destinatari_grp_sel ON tb_destinatari (id_grp, sel)"));
+    Database::exec(db, QStringLiteral("CREATE INDEX ix_destinatari_grp_id ON tb_destinatari (id_grp, id)"));
+    Database::exec(db, QStringLiteral("CREATE INDEX ix_destinatari_email_grp ON tb_destinatari (email, id_grp)"));
+    Database::exec(db,
+                   QStringLiteral("INSERT INTO tb_destinatari (id_grp, email) VALUES (0, 'a@b.it'), (-2, 'a@b.it')"));
+
+    EXPECT_TRUE(ListDatabaseSchema::ensureIndexes(db).isEmpty());
+
+    QStringList names;
+    QSqlQuery q = Database::exec(
+        db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tb_destinatari'"));
+    while (q.next())
+        names << q.value(0).toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ix_destinatari_email"), QStringLiteral("ix_destinatari_grp_email"),
+                                  QStringLiteral("ix_destinatari_grp_id_sel"), QStringLiteral("ix_destinatari_grp_rgs"),
+                                  QStringLiteral("ix_destinatari_grp_v3")}));
+    EXPECT_EQ(
+        Database::scalar(db, QStringLiteral("SELECT count(*) FROM tb_destinatari WHERE email = 'A@B.IT'")).toLongLong(),
+        2);
 }
