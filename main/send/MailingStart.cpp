@@ -10,6 +10,7 @@
 #include "platform/Database.h"
 #include "platform/Paths.h"
 #include "platform/SmtpComponent.h"
+#include "platform/TextFile.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -44,6 +45,14 @@ const char* securityModeName(int tipoSsl)
 }
 
 } // namespace
+
+void MailingStart::saveBody(const QString& body, const QString& fileName)
+{
+    QString error;
+    if (!platform::TextFile::writeUtf16(platform::Paths::withSlash(platform::Paths::dataFolder()) + fileName, body,
+                                        &error))
+        bError::Log_WriteFree(QStringLiteral("frmInvia.SalvaContenutoGoHTML() - ") + error);
+}
 
 QStringList MailingStart::accountLines(const SendAccount& a)
 {

@@ -71,6 +71,9 @@ public:
                                         const MailingOptions& options, SmtpComponent& smtp, const QSqlDatabase& list,
                                         const QSqlDatabase& stats, const QString& historyFolder,
                                         const QString& trackingBase, QString* error, const SupportLog& support = {});
+    // Writes the body (UTF-16 with byte-order mark) to that file of the data
+    // folder; a failure goes to the application log and the start goes on.
+    static void saveBody(const QString& body, const QString& fileName);
     // The support-log lines describing the account (the password only as "********").
     static QStringList accountLines(const SendAccount& account);
 

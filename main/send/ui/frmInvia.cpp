@@ -62,7 +62,9 @@ frmInvia::frmInvia(const Connections& connections, QWidget* parent) : QDialog(pa
     bError::Log_WriteFree(QStringLiteral("frmInvia.Form_Load()"));
     setObjectName(QStringLiteral("frmInvia"));
     setWindowTitle(QStringLiteral("Invia messaggi"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setFont(tahoma);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -298,10 +300,13 @@ void frmInvia::CaricaTurbo()
 void frmInvia::CaricaElencoAccount()
 {
     cmbAccount->clear();
-    for (const SendAccount& a : SendAccounts::listTested(m_conn.accounts))
+    QString error;
+    for (const SendAccount& a : SendAccounts::listTested(m_conn.accounts, &error))
         cmbAccount->addItem(QStringLiteral("%1 [%2]").arg(a.nome, a.email), a.id);
     if (cmbAccount->count() > 0)
         cmbAccount->setCurrentIndex(0);
+    if (!error.isEmpty())
+        bMessage::ShowError(QStringLiteral("frmInvia"), QStringLiteral("CaricaElencoAccount()"), 0, 0, error);
 }
 
 void frmInvia::setCounter(QLabel* label, qint64 n)
@@ -431,6 +436,9 @@ void frmInvia::cmdInvia_Click()
         info(bVAR::msgInvioAvviso2 + (error.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + error));
         return;
     }
+    // The body as it goes into the mailing (no part of the program reads these files back).
+    MailingStart::saveBody(m_loaded->body, QStringLiteral("LastMessage1.txt"));
+    MailingStart::saveBody(m_loaded->body, QStringLiteral("LastMessage2.txt"));
     bError::Log_WriteFree(QStringLiteral("frmInvia.cmdInvia_Click() - 1 - Creo oggetti AddEmail"));
     m_engine.reset();
     m_smtp = std::make_unique<SmtpComponent>();

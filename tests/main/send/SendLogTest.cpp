@@ -5,6 +5,7 @@
 #include "main/send/ui/frmInvia.h"
 
 #include "common/bError.h"
+#include "mailaccounts/AccountSchema.h"
 #include "main/frame/ListDatabaseSchema.h"
 #include "messagefile/MessageFileWriter.h"
 #include "platform/Database.h"
@@ -163,6 +164,7 @@ TEST_F(SendLogs, StartAndEngineLogTheirStepsAndNeverThePassword)
 TEST_F(SendLogs, TheWindowLogsLoadingOpeningAndClosing)
 {
     QSqlDatabase accounts = Database::open(dir + QStringLiteral("/acc.mdb"), QStringLiteral("log-acc"));
+    AccountSchema::create(accounts);
     {
         frmInvia::Connections c{list, stats, accounts, dir + QStringLiteral("/History")};
         frmInvia w(c);

@@ -9,6 +9,7 @@
 #include "messagefile/MessageFileWriter.h"
 #include "platform/Database.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 #include "tests/fixtures/SmtpSink.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -249,6 +250,12 @@ TEST_F(SendWindowBehaviour, AMailingRunsFromSendToItsEndAndStopKeepsSendEnabled)
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_TRUE(sink.waitForMessages(3, 10000));
     EXPECT_EQ(selected(), 0);
+    for (const char* name : {"LastMessage1.txt", "LastMessage2.txt"}) {
+        const auto body = platform::TextFile::read(platform::Paths::withSlash(platform::Paths::dataFolder()) +
+                                                   QString::fromLatin1(name));
+        EXPECT_EQ(body.encoding, platform::TextEncoding::Utf16LE) << name;
+        EXPECT_TRUE(body.text.contains(QStringLiteral("<p>Ciao</p>"))) << name;
+    }
     // After a normal end Send stays disabled until the next opening.
     EXPECT_FALSE(child<QPushButton>(w, "cmdInvia")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(w, "cmdFerma")->isEnabled());

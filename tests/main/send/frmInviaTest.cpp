@@ -1,6 +1,7 @@
 #include "main/send/ui/frmInvia.h"
 #include "main/send/ui/frmAnteprima.h"
 
+#include "mailaccounts/AccountSchema.h"
 #include "main/frame/ListDatabaseSchema.h"
 #include "main/send/HistorySchema.h"
 #include "messagefile/MessageFileWriter.h"
@@ -33,6 +34,7 @@ protected:
         c.stats = Database::open(dir + QStringLiteral("/stats.mdb"), QStringLiteral("w-stats"));
         HistorySchema::createStats(c.stats);
         c.accounts = Database::open(dir + QStringLiteral("/acc.mdb"), QStringLiteral("w-acc"));
+        AccountSchema::create(c.accounts);
         c.historyFolder = dir + QStringLiteral("/History");
         for (int i = 0; i < 1250; ++i)
             Database::exec(c.list, QStringLiteral("INSERT INTO tb_destinatari (id_grp, sel, email) VALUES (1, 1, ?)"),
