@@ -1,6 +1,7 @@
 #include "main/export/DuplicateRemoval.h"
 
 #include "main/export/ExportSql.h"
+#include "main/export/ListCheckpoint.h"
 #include "main/export/ListCleaningHooks.h"
 #include "main/export/RecipientFields.h"
 #include "platform/Database.h"
@@ -17,8 +18,48 @@ QString checkedField(const QString& field)
     return f;
 }
 
+// A removal reaches rows all over the list: a larger page cache keeps the
+// index pages it comes back to, and the copy of what it wrote into the list
+// file runs in the background once it is committed.
+class LargeDelete
+{
+public:
+    explicit LargeDelete(const QSqlDatabase& db) : m_db(db)
+    {
+        try {
+            m_cache = platform::Database::scalar(m_db, QStringLiteral("PRAGMA cache_size"));
+            m_autoCheckpoint = platform::Database::scalar(m_db, QStringLiteral("PRAGMA wal_autocheckpoint"));
+            platform::Database::exec(m_db, QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB));
+            platform::Database::exec(m_db, QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        } catch (const platform::DatabaseError&) {
+        }
+    }
+    ~LargeDelete()
+    {
+        try {
+            if (m_cache.isValid())
+                platform::Database::exec(m_db, QStringLiteral("PRAGMA cache_size = %1").arg(m_cache.toLongLong()));
+            if (m_autoCheckpoint.isValid()) {
+                platform::Database::exec(
+                    m_db, QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(m_autoCheckpoint.toLongLong()));
+                ListCheckpoint::inBackground(platform::Database::fileOf(m_db));
+            }
+        } catch (const platform::DatabaseError&) {
+        }
+    }
+    LargeDelete(const LargeDelete&) = delete;
+    LargeDelete& operator=(const LargeDelete&) = delete;
+
+private:
+    static constexpr int CacheKiB = 32 * 1024;
+    QSqlDatabase m_db;
+    QVariant m_cache;
+    QVariant m_autoCheckpoint;
+};
+
 qint64 runDelete(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
+    const LargeDelete large(db);
     platform::Transaction tx(db);
     QSqlQuery q = platform::Database::exec(db, sql, values);
     const qint64 removed = q.numRowsAffected();

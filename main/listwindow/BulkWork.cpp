@@ -1,43 +1,17 @@
 #include "main/listwindow/BulkWork.h"
 
+#include "main/export/ListCheckpoint.h"
 #include "main/frame/ListDatabaseSql.h"
 #include "platform/Database.h"
 
 #include <QAtomicInteger>
-#include <QByteArray>
 #include <QSqlQuery>
-#include <QThreadPool>
 
 #include <sqlite3.h>
 
 using platform::Database;
 
 namespace {
-
-// One checkpoint at a time, in the order the bulk statements ended.
-QThreadPool& checkpointPool()
-{
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    return pool;
-}
-
-// Copies what the write-ahead log holds into the list file without waiting
-// for anyone: readers and writers of the list go on meanwhile.
-void checkpointInBackground(const QString& file)
-{
-    if (file.isEmpty())
-        return;
-    checkpointPool().start([file] {
-        sqlite3* h = nullptr;
-        const QByteArray path = file.toUtf8();
-        // The first read opens the file and finds its write-ahead log.
-        if (sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-            sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
-            sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        sqlite3_close(h);
-    });
-}
 
 QVariant swapPragma(const QSqlDatabase& db, const QString& name, const QString& value)
 {
@@ -78,7 +52,7 @@ BulkWork::~BulkWork()
         // Only when nothing is left open on the connection: a transaction of
         // the caller that goes on gets the checkpoint when it commits.
         if (m_db.isOpen() && sqlite3_get_autocommit(Database::handle(m_db)))
-            checkpointInBackground(Database::fileOf(m_db));
+            ListCheckpoint::inBackground(Database::fileOf(m_db));
     }
     try {
         Database::exec(m_db, QStringLiteral("PRAGMA shrink_memory"));
@@ -145,5 +119,5 @@ qint64 BulkWork::run(const QString& sql, const QVariantList& values, qint64 rows
 
 void BulkWork::waitForCheckpoints()
 {
-    checkpointPool().waitForDone();
+    ListCheckpoint::waitForAll();
 }

@@ -1,6 +1,8 @@
 #include "main/export/DuplicateRemoval.h"
+#include "main/export/ListCheckpoint.h"
 #include "main/export/ListCleaningHooks.h"
 #include "main/export/RecipientFields.h"
+#include "platform/Database.h"
 #include "tests/main/export/ListFixture.h"
 #include "tests/support/CaseName.h"
 
@@ -260,3 +262,20 @@ INSTANTIATE_TEST_SUITE_P(
                       NodeCase{"blocklist", "B0", false, false}, NodeCase{"search", "T0", false, false},
                       NodeCase{"garbage", "Kx", false, false}, NodeCase{"empty", "", false, false}),
     testsupport::CaseName());
+
+TEST_F(DuplicateRemovalTest, RepeatsAroundABlockedAddressKeepTheNewestGroupRowAndTheConnectionSettings)
+{
+    const QVariant cache = platform::Database::scalar(db, QStringLiteral("PRAGMA cache_size"));
+    const QVariant autoCheckpoint = platform::Database::scalar(db, QStringLiteral("PRAGMA wal_autocheckpoint"));
+    const qint64 first = addEmail(1, QStringLiteral("x@example.com"));
+    const qint64 blocked = addEmail(-2, QStringLiteral("X@example.com"));
+    const qint64 second = addEmail(2, QStringLiteral("x@EXAMPLE.com"));
+    const qint64 blockedLater = addEmail(-2, QStringLiteral("x@example.com"));
+    Q_UNUSED(first);
+
+    EXPECT_EQ(DuplicateRemoval::removeInDatabase(db, QStringLiteral("email")), 1);
+    EXPECT_EQ(allIds(), (Ids{blocked, second, blockedLater}));
+    ListCheckpoint::waitForAll();
+    EXPECT_EQ(platform::Database::scalar(db, QStringLiteral("PRAGMA cache_size")), cache);
+    EXPECT_EQ(platform::Database::scalar(db, QStringLiteral("PRAGMA wal_autocheckpoint")), autoCheckpoint);
+}
