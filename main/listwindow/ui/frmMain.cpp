@@ -31,6 +31,7 @@
 #include "main/listwindow/SearchConditions.h"
 #include "main/listwindow/ui/ListDelegate.h"
 #include "main/listwindow/ui/MailboxProgressPane.h"
+#include "main/send/ui/frmInvia.h"
 #include "platform/AppSettings.h"
 #include "platform/Database.h"
 #include "platform/Paths.h"
@@ -214,6 +215,31 @@ frmMain::~frmMain()
     ListCleaningHooks::instance().refreshGrid = nullptr;
 }
 
+void frmMain::openSendWindow()
+{
+    if (ctx().TOT_SEL < 1) {
+        bMessage::ShowMessage(bVAR::Attenzione, bVAR::Attenzione, bVAR::AddDestinatario, QStringLiteral("Postmire"), 3,
+                              6, this);
+        return;
+    }
+    // Made for each opening, so it always works on the connections of the
+    // list that is open now.
+    frmInvia::Connections c;
+    c.list = listDb();
+    c.stats = PostmireContext::connection(PostmireContext::CONN_HISTORYSTATS);
+    c.accounts = PostmireContext::connection(PostmireContext::CONN_ACCOUNT);
+    c.historyFolder = ctx().PATH_HISTORY;
+    frmInvia send(c, this);
+    connect(&send, &frmInvia::mailingFinished, this, [this] {
+        // The root folder shows what the mailing left selected.
+        openFolder(QStringLiteral("K0"), QString(), true);
+        recount();
+    });
+    connect(&send, &frmInvia::closed, this, [this] { requeryGrid(); });
+    send.prepareOpening();
+    send.exec();
+}
+
 template <class Window>
 void frmMain::showOwnedWindow(QPointer<Window>& window)
 {
@@ -351,9 +377,8 @@ void frmMain::buildCommands()
         m_toolbar->addAction(command(QStringLiteral("Dks"), QString::fromLatin1(id)));
 
     // Commands whose windows are not part of the program yet stay off.
-    for (const char* id :
-         {"cmdPcAuth", "cmdInvia", "cmdHistory", "cmdMailingImportaDati", "cmdBlockListImp", "cmdBlockListExp",
-          "cmdBlockListPulisci", "cmdSmsAccount", "cmdSmsSend", "cmdSmsHistory", "cmdHelpManual"})
+    for (const char* id : {"cmdPcAuth", "cmdHistory", "cmdMailingImportaDati", "cmdBlockListImp", "cmdBlockListExp",
+                           "cmdBlockListPulisci", "cmdSmsAccount", "cmdSmsSend", "cmdSmsHistory", "cmdHelpManual"})
         command(QStringLiteral("Dks"), QString::fromLatin1(id))->setEnabled(false);
 
     auto label = [this](const char* name, const QString& text) {
@@ -1337,6 +1362,8 @@ void frmMain::Dks_CommandClick(const QString& id)
     if (const auto it = m_registered.constFind(id); it != m_registered.constEnd()) {
         if (it.value())
             it.value()();
+    } else if (id == QLatin1String("cmdInvia")) {
+        openSendWindow();
     } else if (id == QLatin1String("cmdMailingEsportaDati")) {
         showOwnedWindow(m_frmExpDati);
     } else if (id == QLatin1String("cmdMailingDelFromTxt")) {

@@ -149,6 +149,9 @@ private:
     template <class Window>
     void showOwnedWindow(QPointer<Window>& window);
 
+    // The send command: the send window over the current connections.
+    void openSendWindow();
+
     void buildCommands();
     void buildCentre();
     void buildGridPanel();

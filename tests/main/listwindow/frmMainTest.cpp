@@ -1,5 +1,6 @@
 #include "ListFixture.h"
 
+#include "mailaccounts/AccountSchema.h"
 #include "main/frame/Placement.h"
 #include "main/frame/PostmireContext.h"
 #include "main/language/WindowTexts.h"
@@ -9,6 +10,7 @@
 #include "main/listwindow/MailboxRunner.h"
 #include "main/listwindow/RecipientGridModel.h"
 #include "main/listwindow/ui/frmMain.h"
+#include "main/send/HistorySchema.h"
 #include "platform/Paths.h"
 #include "tests/common/ModalDriver.h"
 
@@ -83,7 +85,8 @@ TEST_F(frmMainTest, OpensTheRootFolderWithItsRowsAndCounters)
     EXPECT_TRUE(totals->text().contains(QLatin1Char('2')));
     EXPECT_TRUE(w->command(QStringLiteral("DksGrid"), QStringLiteral("cmdPopMailingUserDuplica"))->isEnabled());
     EXPECT_FALSE(w->command(QStringLiteral("DksGrid"), QStringLiteral("cmdUndoUser"))->isEnabled());
-    EXPECT_FALSE(w->command(QStringLiteral("Dks"), QStringLiteral("cmdInvia"))->isEnabled());
+    EXPECT_TRUE(w->command(QStringLiteral("Dks"), QStringLiteral("cmdInvia"))->isEnabled());
+    EXPECT_FALSE(w->command(QStringLiteral("Dks"), QStringLiteral("cmdHistory"))->isEnabled());
     EXPECT_TRUE(QFileInfo::exists(w->gridLayoutFile()));
 }
 
@@ -212,13 +215,13 @@ TEST_F(frmMainTest, LanguageTextsReachTheirCommandsPanesAndHeaders)
 TEST_F(frmMainTest, LaterWindowsTakeOverCommandsAndTheTreeOpensFolders)
 {
     auto w = load();
-    QAction* send = w->command(QStringLiteral("Dks"), QStringLiteral("cmdInvia"));
-    EXPECT_FALSE(send->isEnabled());
-    int sent = 0;
-    w->registerCommand(QStringLiteral("cmdInvia"), [&] { ++sent; });
-    EXPECT_TRUE(send->isEnabled());
-    w->Dks_CommandClick(QStringLiteral("cmdInvia"));
-    EXPECT_EQ(sent, 1);
+    QAction* history = w->command(QStringLiteral("Dks"), QStringLiteral("cmdHistory"));
+    EXPECT_FALSE(history->isEnabled());
+    int shown = 0;
+    w->registerCommand(QStringLiteral("cmdHistory"), [&] { ++shown; });
+    EXPECT_TRUE(history->isEnabled());
+    w->Dks_CommandClick(QStringLiteral("cmdHistory"));
+    EXPECT_EQ(shown, 1);
     QStringList opened;
     w->setFolderOpener([&](const QString& key, bool force) {
         opened << key + (force ? QStringLiteral("!") : QString());
@@ -312,4 +315,40 @@ TEST_F(frmMainTest, ListCleaningCommandsOpenTheirWindowsOnceForTheRun)
         EXPECT_EQ(shown, (QStringList{QString::fromLatin1(c.window), QString::fromLatin1(c.window)}));
         EXPECT_EQ(w->findChildren<QDialog*>(QString::fromLatin1(c.window)).size(), 1);
     }
+}
+
+TEST_F(frmMainTest, SendCommandWantsSelectedRecipientsThenOpensTheSendWindow)
+{
+    const QString folder = testsupport::TestEnvironment::scratchFolder() + QLatin1Char('/');
+    AccountSchema::create(platform::Database::open(folder + QStringLiteral("acc.db"),
+                                                   QString::fromLatin1(PostmireContext::CONN_ACCOUNT)));
+    HistorySchema::createStats(platform::Database::open(folder + QStringLiteral("stats.db"),
+                                                        QString::fromLatin1(PostmireContext::CONN_HISTORYSTATS)));
+    PostmireContext::instance().PATH_HISTORY = folder;
+    add(0, QStringLiteral("uno@x.it"), false);
+    auto w = load();
+    QAction* send = w->command(QStringLiteral("Dks"), QStringLiteral("cmdInvia"));
+    EXPECT_TRUE(send->isEnabled());
+
+    // Nobody selected: the user is told, no send window.
+    QStringList shown;
+    testsupport::onNextModal<QDialog>([&](QDialog& d) {
+        shown << d.objectName();
+        d.reject();
+    });
+    w->Dks_CommandClick(QStringLiteral("cmdInvia"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_NE(shown.at(0), QStringLiteral("frmInvia"));
+
+    add(0, QStringLiteral("due@x.it"), true);
+    w->recount();
+    shown.clear();
+    testsupport::onNextModal<QDialog>([&](QDialog& d) {
+        shown << d.objectName();
+        d.reject();
+    });
+    w->Dks_CommandClick(QStringLiteral("cmdInvia"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("frmInvia")});
+    platform::Database::close(QString::fromLatin1(PostmireContext::CONN_ACCOUNT));
+    platform::Database::close(QString::fromLatin1(PostmireContext::CONN_HISTORYSTATS));
 }
