@@ -8,6 +8,7 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -317,7 +318,10 @@ TEST(SmtpComponent, ReportsClosedAndErrorAsSignalsAndStopAbandonsTheSend)
 
     c.AddRecipient({}, QStringLiteral("a@example.org"), 0);
     c.SendMail(); // the server stays silent: Stop abandons it
-    QTest::qWait(300);
+    QDeadlineTimer silent(10000);
+    while (!server.dataTrickUsed() && !silent.hasExpired())
+        QTest::qWait(10);
+    ASSERT_TRUE(server.dataTrickUsed());
     c.EndSession();
     c.ClearRecipients();
 

@@ -38,6 +38,8 @@ public:
     // Every command line received, in order.
     QStringList commands() const;
     int messagesAccepted() const { return m_accepted.load(); }
+    // The end of a message met the scripted drop or silence.
+    bool dataTrickUsed() const { return m_dataTrickUsed.load(); }
     // The command lines of each read from the socket, in order (what the
     // client sent together).
     QList<QStringList> chunks() const;
