@@ -102,6 +102,8 @@ inline constexpr NamedIndex RecipientIndexes[] = {
     {"ix_destinatari_grp_v3", "CREATE INDEX ix_destinatari_grp_v3 ON tb_destinatari (id_grp_v3)"},
 };
 inline constexpr int FolderIndexCount = 3;
+// The one index that holds sel.
+inline constexpr const char* SelectionIndex = "ix_destinatari_grp_id_sel";
 
 inline const QString IndexExists = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
 inline const QString StatTableExists =

@@ -74,14 +74,17 @@ void BulkWork::setRebuildMinRows(qint64 rows)
     minRowsToRebuild.storeRelaxed(rows);
 }
 
-bool BulkWork::rebuilds(qint64 rows, qint64 total)
+bool BulkWork::rebuilds(qint64 rows, qint64 total, Indexes indexes)
 {
     // Keeping three indexes up to date costs about four times as much per row
-    // changed as making them again costs per row of the list.
-    return rows >= rebuildMinRows() && rows * 4 >= total;
+    // changed as making them again costs per row of the list; for the one
+    // index of sel (whole numbers only), about twice as much.
+    const qint64 share = indexes == Indexes::Selection ? 2 : 4;
+    return rows >= rebuildMinRows() && rows * share >= total;
 }
 
-qint64 BulkWork::run(const QString& sql, const QVariantList& values, qint64 rows, Indexes indexes) const
+qint64 BulkWork::run(const QString& sql, const QVariantList& values, qint64 rows, Indexes indexes,
+                     const QString& walkSql) const
 {
     struct Dropped
     {
@@ -91,12 +94,18 @@ qint64 BulkWork::run(const QString& sql, const QVariantList& values, qint64 rows
     };
     QList<Dropped> dropped;
     if (rows >= rebuildMinRows() &&
-        rebuilds(rows, Database::scalar(m_db, ListDatabaseSql::RecipientRows).toLongLong())) {
+        rebuilds(rows, Database::scalar(m_db, ListDatabaseSql::RecipientRows).toLongLong(), indexes)) {
+        // The statement then walks the table once and each index is made by a
+        // sort: a small cache lets the sort run in pieces on the helper
+        // threads, which a large one would keep to a single piece.
+        Database::exec(m_db, QStringLiteral("PRAGMA cache_size = -%1").arg(SortCacheKiB));
         const bool stats = Database::scalar(m_db, ListDatabaseSql::StatTableExists).isValid();
         const int count = indexes == Indexes::Folder ? ListDatabaseSql::FolderIndexCount
                                                      : static_cast<int>(std::size(ListDatabaseSql::RecipientIndexes));
         for (int i = 0; i < count; ++i) {
             const auto& index = ListDatabaseSql::RecipientIndexes[i];
+            if (indexes == Indexes::Selection && qstrcmp(index.name, ListDatabaseSql::SelectionIndex) != 0)
+                continue;
             const QString name = QString::fromLatin1(index.name);
             if (!Database::scalar(m_db, ListDatabaseSql::IndexExists, {name}).isValid())
                 continue;
@@ -105,7 +114,7 @@ qint64 BulkWork::run(const QString& sql, const QVariantList& values, qint64 rows
             dropped.append({name, QString::fromLatin1(index.create), hadStats});
         }
     }
-    QSqlQuery q = Database::exec(m_db, sql, values);
+    QSqlQuery q = Database::exec(m_db, dropped.isEmpty() || walkSql.isEmpty() ? sql : walkSql, values);
     const qint64 changed = q.numRowsAffected();
     q.finish();
     for (const Dropped& d : dropped) {

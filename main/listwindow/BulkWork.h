@@ -23,12 +23,15 @@ public:
     // Enough for the pages a statement touches over and over; more costs more
     // in fresh memory than it saves.
     static constexpr int CacheKiB = 32 * 1024;
+    // While indexes are made again: the sort's pieces are this large.
+    static constexpr int SortCacheKiB = 2 * 1024;
     // Below this many rows an index is always kept up to date row by row.
     static constexpr qint64 RebuildMinRows = 100000;
 
     enum class Indexes {
-        Folder, // a move between folders: the indexes that hold id_grp
-        All     // a deletion: every index of tb_destinatari
+        Selection, // a change of sel: the index that holds it
+        Folder,    // a move between folders: the indexes that hold id_grp
+        All        // a deletion: every index of tb_destinatari
     };
 
     // Runs a statement that changes `rows` rows of tb_destinatari inside the
@@ -36,12 +39,15 @@ public:
     // large share of the list, the indexes the statement would rewrite entry
     // by entry are dropped first and made again afterwards (within the same
     // transaction, so a failure leaves them as they were). Throws
-    // platform::DatabaseError.
-    qint64 run(const QString& sql, const QVariantList& values, qint64 rows, Indexes indexes) const;
+    // platform::DatabaseError. `walkSql`, when given, is the same statement
+    // written to walk the table, run instead when the indexes are made again
+    // (another index could otherwise lead it to every row one by one).
+    qint64 run(const QString& sql, const QVariantList& values, qint64 rows, Indexes indexes,
+               const QString& walkSql = QString()) const;
 
     // Whether a change of `rows` rows of a list of `total` goes through
     // dropping and making again the indexes.
-    static bool rebuilds(qint64 rows, qint64 total);
+    static bool rebuilds(qint64 rows, qint64 total, Indexes indexes = Indexes::Folder);
     // The smallest change that may do so (RebuildMinRows unless changed; tests
     // lower it to try the path on small lists).
     static qint64 rebuildMinRows();

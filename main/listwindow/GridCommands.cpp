@@ -117,7 +117,16 @@ qint64 undo(const QSqlDatabase& db, qint64 id, const GroupCreator& createGroup)
 qint64 setSelection(const QSqlDatabase& db, qint64 folder, bool selected)
 {
     const int v = selected ? 1 : 0;
-    return runCounted(db, ListWindowSql::SetSelFolder, {v, folder, v});
+    BulkWork bulk(db);
+    Transaction t(db);
+    QSqlQuery c = Database::exec(db, ListWindowSql::FolderCounts, {folder});
+    const qint64 rows =
+        c.next() ? (selected ? c.value(0).toLongLong() - c.value(1).toLongLong() : c.value(1).toLongLong()) : 0;
+    c.finish();
+    const qint64 n = bulk.run(ListWindowSql::SetSelFolder, {v, folder, v}, rows, BulkWork::Indexes::Selection,
+                              ListWindowSql::SetSelFolderWalk);
+    t.commit();
+    return n;
 }
 
 qint64 emptyFolder(const QSqlDatabase& db, qint64 folder, const QString& folderName)

@@ -61,6 +61,9 @@ inline const QString ReassignOrigin =
 inline const QString MoveBack = QStringLiteral("UPDATE tb_destinatari SET id_grp = ?, delete_group_id = NULL,"
                                                " delete_group_nome = NULL WHERE id = ?");
 inline const QString SetSelFolder = QStringLiteral("UPDATE tb_destinatari SET sel = ? WHERE id_grp = ? AND sel <> ?");
+// The same over most of the list: one walk of the table.
+inline const QString SetSelFolderWalk =
+    QStringLiteral("UPDATE tb_destinatari SET sel = ? WHERE +id_grp = ? AND sel <> ?");
 inline const QString EmptyBin = QStringLiteral("DELETE FROM tb_destinatari WHERE id_grp = -1");
 inline const QString EmptyBinSelected = QStringLiteral("DELETE FROM tb_destinatari WHERE id_grp = -1 AND sel <> 0");
 // target folder, origin number, origin name, folder

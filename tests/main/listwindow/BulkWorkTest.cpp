@@ -121,6 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
                                       return GridCommands::blockSelected(db, g, QStringLiteral("G"));
                                   },
                                   30},
+                      CommandCase{"SelectAllOfGroup",
+                                  [](const QSqlDatabase& db, qint64 g) {
+                                      platform::Database::exec(db, QStringLiteral("UPDATE tb_destinatari SET sel = 0"));
+                                      return GridCommands::setSelection(db, g, true);
+                                  },
+                                  60},
                       CommandCase{"DeleteSelectedOfRoot",
                                   [](const QSqlDatabase& db, qint64) {
                                       return GridCommands::deleteSelected(db, 0, QStringLiteral("Mailing List"));
