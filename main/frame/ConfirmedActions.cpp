@@ -1,4 +1,5 @@
 #include "main/frame/ConfirmedActions.h"
+#include "main/listwindow/GridCommands.h"
 
 #include "main/frame/ConfirmedActionsSql.h"
 #include "main/frame/PostmireContext.h"
@@ -123,12 +124,12 @@ ConfirmedActions::ConfirmedActions(PostmireContext& context) : m_context(context
 
 // ---- database parts ----
 
+// Whole-folder changes go through the grid's bulk path, which makes a change of
+// a large share of the list rebuild its indexes instead of rewriting them row by row.
 void ConfirmedActions::emptyTrash(const QSqlDatabase& db)
 {
     requireOpen(db, PostmireContext::CONN_DATA);
-    Transaction transaction(db);
-    Database::exec(db, ConfirmedActionsSql::DeleteTrash);
-    transaction.commit();
+    GridCommands::emptyFolder(db, qint64(Target::Trash), QString());
 }
 
 void ConfirmedActions::emptyFolder(const QSqlDatabase& db, const Folder& folder, bool selectedOnly)
@@ -136,14 +137,10 @@ void ConfirmedActions::emptyFolder(const QSqlDatabase& db, const Folder& folder,
     requireOpen(db, PostmireContext::CONN_DATA);
     if (!folder.valid)
         return;
-    Transaction transaction(db);
-    if (folder.number == -1) {
-        Database::exec(db, selectedOnly ? ConfirmedActionsSql::DeleteTrashSelected : ConfirmedActionsSql::DeleteTrash);
-    } else {
-        Database::exec(db, selectedOnly ? ConfirmedActionsSql::MoveFolderSelected : ConfirmedActionsSql::MoveFolder,
-                       {folder.number, folder.name, qint64(Target::Trash), folder.number});
-    }
-    transaction.commit();
+    if (selectedOnly)
+        GridCommands::deleteSelected(db, folder.number, folder.name);
+    else
+        GridCommands::emptyFolder(db, folder.number, folder.name);
 }
 
 void ConfirmedActions::moveSelectedToBlockList(const QSqlDatabase& db, const Folder& folder)
@@ -151,10 +148,7 @@ void ConfirmedActions::moveSelectedToBlockList(const QSqlDatabase& db, const Fol
     requireOpen(db, PostmireContext::CONN_DATA);
     if (!folder.valid)
         return;
-    Transaction transaction(db);
-    Database::exec(db, ConfirmedActionsSql::MoveFolderSelected,
-                   {folder.number, folder.name, qint64(Target::BlockList), folder.number});
-    transaction.commit();
+    GridCommands::blockSelected(db, folder.number, folder.name);
 }
 
 void ConfirmedActions::moveFound(const QSqlDatabase& db, const QList<qint64>& ids, Target target, bool selectedOnly,

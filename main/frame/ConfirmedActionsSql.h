@@ -2,22 +2,11 @@
 
 #include <QString>
 
-// SQL of the actions confirmed in a question: emptying folders, deleting and
-// blocking recipients, deleting groups and mailings. Rows leaving a folder for
+// SQL of the actions confirmed in a question: search results, groups and
+// mailings (folder-wide changes run through the grid's bulk commands). Rows leaving a folder for
 // the trash (-1) or the block list (-2) keep where they came from in
 // delete_group_id / delete_group_nome.
 namespace ConfirmedActionsSql {
-
-inline const QString DeleteTrash = QStringLiteral("DELETE FROM tb_destinatari WHERE id_grp = -1");
-inline const QString DeleteTrashSelected = QStringLiteral("DELETE FROM tb_destinatari WHERE id_grp = -1 AND sel <> 0");
-
-// Values: folder number, folder name, target folder, folder number.
-inline const QString MoveFolder = QStringLiteral("UPDATE tb_destinatari"
-                                                 " SET delete_group_id = ?, delete_group_nome = ?, id_grp = ?"
-                                                 " WHERE id_grp = ?");
-inline const QString MoveFolderSelected = QStringLiteral("UPDATE tb_destinatari"
-                                                         " SET delete_group_id = ?, delete_group_nome = ?, id_grp = ?"
-                                                         " WHERE id_grp = ? AND sel <> 0");
 
 // The ids a search found, held for one action.
 inline const QString CreateFoundIds =
