@@ -3,6 +3,7 @@
 
 #include "main/frame/ConfirmedActionsSql.h"
 #include "main/frame/PostmireContext.h"
+#include "main/listwindow/BulkWork.h"
 #include "platform/Database.h"
 
 #include <QFile>
@@ -169,6 +170,7 @@ QList<qint64> ConfirmedActions::EliminaNodiRecorsivi(const QSqlDatabase& db, qin
     QList<qint64> deleted;
     if (groupId <= 0)
         return deleted;
+    const BulkWork bulk(db);
     Transaction transaction(db);
     const QVariant parent = Database::scalar(db, ConfirmedActionsSql::SelectParent, {groupId});
     if (!parent.isValid())
@@ -182,7 +184,11 @@ QList<qint64> ConfirmedActions::EliminaNodiRecorsivi(const QSqlDatabase& db, qin
     while (ids.next())
         deleted.append(ids.value(0).toLongLong());
     ids.finish();
-    Database::exec(db, ConfirmedActionsSql::MoveGroupsToTrash);
+    // A branch holding much of the list: its indexes are made again rather
+    // than rewritten entry by entry.
+    const qint64 rows = Database::scalar(db, ConfirmedActionsSql::CountGroupIdRows).toLongLong();
+    if (rows > 0)
+        bulk.run(ConfirmedActionsSql::MoveGroupsToTrash, {}, rows, BulkWork::Indexes::Folder);
     Database::exec(db, ConfirmedActionsSql::DeleteGroups);
     Database::exec(db, ConfirmedActionsSql::ClearGroupIds);
     transaction.commit();

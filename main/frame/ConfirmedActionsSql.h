@@ -43,6 +43,8 @@ inline const QString MoveGroupsToTrash =
                    " delete_group_nome = (SELECT g.nome FROM tb_gruppi g WHERE g.id = tb_destinatari.id_grp),"
                    " id_grp = -1"
                    " WHERE id_grp IN (SELECT id FROM temp.confirmed_group_ids)");
+inline const QString CountGroupIdRows =
+    QStringLiteral("SELECT count(*) FROM tb_destinatari WHERE id_grp IN (SELECT id FROM temp.confirmed_group_ids)");
 inline const QString DeleteGroups =
     QStringLiteral("DELETE FROM tb_gruppi WHERE id IN (SELECT id FROM temp.confirmed_group_ids)");
 

@@ -199,8 +199,12 @@ QList<Group> split(const QSqlDatabase& db, qint64 folder, const QString& field)
             created.append(g);
         }
     }
-    if (!created.isEmpty())
-        Database::exec(db, GroupsSql::MoveSplitRows.arg(field), {folder});
+    if (!created.isEmpty()) {
+        // Most of a large folder moving at once: its indexes are made again
+        // rather than rewritten entry by entry.
+        const qint64 rows = Database::scalar(db, GroupsSql::SplitRows).toLongLong();
+        bulk.run(GroupsSql::MoveSplitRows.arg(field), {folder}, rows, BulkWork::Indexes::Folder);
+    }
     Database::exec(db, GroupsSql::ClearSplitValues);
     if (!created.isEmpty()) {
         const QHash<qint64, RecipientCounters::Counts> counts = RecipientCounters::allFolderCounts(db);

@@ -48,19 +48,22 @@ inline const QString MoveRecipient = QStringLiteral("UPDATE tb_destinatari SET i
 
 // ---- split by a field (%1): the distinct values of the folder, compared
 // exactly as stored, each with the group made for it.
+// Each value keeps how many rows hold it, so the move knows its size.
 inline const QString CreateSplitValues =
-    QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS split_values (value TEXT PRIMARY KEY, gid INTEGER)");
-inline const QString ClearSplitValues = QStringLiteral("DELETE FROM temp.split_values");
+    QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS split_value_rows (value TEXT PRIMARY KEY, gid INTEGER, n INTEGER)");
+inline const QString ClearSplitValues = QStringLiteral("DELETE FROM temp.split_value_rows");
 // Value: folder.
-inline const QString CollectSplitValues = QStringLiteral("INSERT OR IGNORE INTO temp.split_values (value)"
-                                                         " SELECT DISTINCT %1 COLLATE BINARY FROM tb_destinatari"
+inline const QString CollectSplitValues = QStringLiteral("INSERT OR IGNORE INTO temp.split_value_rows (value, n)"
+                                                         " SELECT %1 COLLATE BINARY, count(*) FROM tb_destinatari"
                                                          " WHERE id_grp = ? AND %1 IS NOT NULL AND trim(%1) <> ''"
-                                                         " ORDER BY 1 COLLATE NOCASE, 1");
-inline const QString SplitValues = QStringLiteral("SELECT rowid, value FROM temp.split_values ORDER BY rowid");
-inline const QString SetSplitGroup = QStringLiteral("UPDATE temp.split_values SET gid = ? WHERE rowid = ?");
+                                                         " GROUP BY 1 ORDER BY 1 COLLATE NOCASE, 1");
+inline const QString SplitRows = QStringLiteral("SELECT coalesce(sum(n), 0) FROM temp.split_value_rows");
+inline const QString SplitValues = QStringLiteral("SELECT rowid, value FROM temp.split_value_rows ORDER BY rowid");
+inline const QString SetSplitGroup = QStringLiteral("UPDATE temp.split_value_rows SET gid = ? WHERE rowid = ?");
 // Value: folder.
-inline const QString MoveSplitRows = QStringLiteral("UPDATE tb_destinatari SET id_grp = s.gid FROM temp.split_values s"
-                                                    " WHERE tb_destinatari.id_grp = ? AND s.value = tb_destinatari.%1");
+inline const QString MoveSplitRows =
+    QStringLiteral("UPDATE tb_destinatari SET id_grp = s.gid FROM temp.split_value_rows s"
+                   " WHERE tb_destinatari.id_grp = ? AND s.value = tb_destinatari.%1");
 
 // ---- block list
 inline const QString BlockListRows = QStringLiteral("SELECT ") + RecipientFieldList +
