@@ -10,3 +10,15 @@ void MailServer::applyTimeoutSettings()
     connectTimeoutMs = qMax(1, connectS) * 1000;
     ioTimeoutMs = qMax(1, ioS) * 1000;
 }
+
+MailServer MailServer::pop3(const QString& host, int port, int tipoSsl, const QString& user, const QString& password)
+{
+    MailServer server;
+    server.host = host.trimmed();
+    server.port = port;
+    server.tipoSsl = tipoSsl;
+    server.user = user;
+    server.password = password;
+    server.applyTimeoutSettings();
+    return server;
+}

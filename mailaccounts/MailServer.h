@@ -19,4 +19,7 @@ struct MailServer
 
     // Time-outs from the settings ("Mail/ConnectTimeoutSeconds", "Mail/IoTimeoutSeconds").
     void applyTimeoutSettings();
+
+    // A mailbox reached over POP3, with the time-outs of the settings.
+    static MailServer pop3(const QString& host, int port, int tipoSsl, const QString& user, const QString& password);
 };

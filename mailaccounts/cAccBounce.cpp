@@ -116,13 +116,7 @@ void cAccBounce::DeleteRecord(qint64 id)
 bool cAccBounce::TestConnection()
 {
     m_stopTest = false;
-    MailServer server;
-    server.host = m_server.trimmed();
-    server.port = m_porta;
-    server.tipoSsl = m_tipoSsl;
-    server.user = m_user;
-    server.password = m_pass;
-    server.applyTimeoutSettings();
+    const MailServer server = MailServer::pop3(m_server, m_porta, m_tipoSsl, m_user, m_pass);
     QString error;
     const bool ok = testPop3(server, &error, &m_testLog);
     m_testState = ok ? Passed : Failed;
@@ -135,13 +129,7 @@ bool cAccBounce::TestConnection()
 bool cAccBounce::RunCheck()
 {
     m_stopCheck = false;
-    MailServer server;
-    server.host = m_server.trimmed();
-    server.port = m_porta;
-    server.tipoSsl = m_tipoSsl;
-    server.user = m_user;
-    server.password = m_pass;
-    server.applyTimeoutSettings();
+    const MailServer server = MailServer::pop3(m_server, m_porta, m_tipoSsl, m_user, m_pass);
 
     BouncePolicy::Settings s;
     s.afterReturn = m_afterReturn;

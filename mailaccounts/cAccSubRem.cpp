@@ -77,13 +77,7 @@ void cAccSubRem::DeleteRecord(qint64 id)
 bool cAccSubRem::TestConnection()
 {
     m_stopTest = false;
-    MailServer server;
-    server.host = m_server.trimmed();
-    server.port = m_porta;
-    server.tipoSsl = m_tipoSsl;
-    server.user = m_user;
-    server.password = m_pass;
-    server.applyTimeoutSettings();
+    const MailServer server = MailServer::pop3(m_server, m_porta, m_tipoSsl, m_user, m_pass);
     QString error;
     const bool ok = testPop3(server, &error, &m_testLog);
     m_testState = ok ? Passed : Failed;
@@ -96,13 +90,7 @@ bool cAccSubRem::TestConnection()
 bool cAccSubRem::RunCheck()
 {
     m_stopCheck = false;
-    MailServer server;
-    server.host = m_server.trimmed();
-    server.port = m_porta;
-    server.tipoSsl = m_tipoSsl;
-    server.user = m_user;
-    server.password = m_pass;
-    server.applyTimeoutSettings();
+    const MailServer server = MailServer::pop3(m_server, m_porta, m_tipoSsl, m_user, m_pass);
 
     SubRemPolicy::Settings s;
     s.subscribe = m_subscribe;
