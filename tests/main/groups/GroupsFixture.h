@@ -1,41 +1,12 @@
 #pragma once
 
-#include "main/frame/ListDatabaseSchema.h"
-#include "platform/Database.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/main/listwindow/ListFixture.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QString>
-#include <QVariant>
-
-#include <gtest/gtest.h>
-
-// A small list database in the test's scratch folder, open as CONN_DATA.
-class GroupsFixture : public ::testing::Test
+// The list fixture with the helpers of the group commands: a recipient with
+// every field filled, field updates, group rows and orphan checks.
+class GroupsFixture : public ListFixture
 {
 protected:
-    static constexpr const char* Conn = "CONN_DATA";
-
-    void SetUp() override
-    {
-        path = testsupport::TestEnvironment::scratchFolder() + QStringLiteral("/list.mdb");
-        db = platform::Database::open(path, QString::fromLatin1(Conn));
-        ListDatabaseSchema::create(db);
-    }
-    void TearDown() override
-    {
-        db = QSqlDatabase();
-        platform::Database::close(QString::fromLatin1(Conn));
-    }
-
-    qint64 add(qint64 folder, const QString& email, bool sel = false, const QString& rgs = QString())
-    {
-        QSqlQuery q = platform::Database::exec(
-            db, QStringLiteral("INSERT INTO tb_destinatari (id_grp, email, sel, rgs) VALUES (?, ?, ?, ?)"),
-            {folder, email, sel ? 1 : 0, rgs.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(rgs)});
-        return q.lastInsertId().toLongLong();
-    }
     // A recipient with a value in every one of the 28 fields.
     qint64 addFull(qint64 folder, const QString& tag, bool sel = false)
     {
@@ -77,32 +48,15 @@ protected:
              QStringLiteral("23:59:59")});
         return q.lastInsertId().toLongLong();
     }
-    qint64 addGroup(const QString& name, qint64 parent = 0)
-    {
-        QSqlQuery q = platform::Database::exec(db, QStringLiteral("INSERT INTO tb_gruppi (nome, id_up) VALUES (?, ?)"),
-                                               {name, parent});
-        return q.lastInsertId().toLongLong();
-    }
     void setField(qint64 id, const QString& column, const QVariant& v)
     {
         platform::Database::exec(db, QStringLiteral("UPDATE tb_destinatari SET %1 = ? WHERE id = ?").arg(column),
                                  {v, id});
     }
-    QVariant value(qint64 id, const QString& column)
-    {
-        return platform::Database::scalar(db, QStringLiteral("SELECT %1 FROM tb_destinatari WHERE id = ?").arg(column),
-                                          {id});
-    }
     QVariant groupValue(qint64 id, const QString& column)
     {
         return platform::Database::scalar(db, QStringLiteral("SELECT %1 FROM tb_gruppi WHERE id = ?").arg(column),
                                           {id});
-    }
-    qint64 count(const QString& where, const QVariantList& values = {})
-    {
-        return platform::Database::scalar(db, QStringLiteral("SELECT count(*) FROM tb_destinatari WHERE ") + where,
-                                          values)
-            .toLongLong();
     }
     qint64 groupCount(const QString& where = QStringLiteral("1"), const QVariantList& values = {})
     {
@@ -111,7 +65,4 @@ protected:
     }
     // Recipients whose folder names no group (nor the root or a fixed folder).
     qint64 orphanRows() { return count(QStringLiteral("id_grp > 0 AND id_grp NOT IN (SELECT id FROM tb_gruppi)")); }
-
-    QString path;
-    QSqlDatabase db;
 };
