@@ -9,30 +9,10 @@
 
 namespace {
 
-QStringList recipientIndexes(const QSqlDatabase& db)
-{
-    QStringList names;
-    QSqlQuery q = platform::Database::exec(
-        db, QStringLiteral("SELECT name || ':' || sql FROM sqlite_master WHERE type = 'index' AND "
-                           "tbl_name = 'tb_destinatari' AND sql IS NOT NULL ORDER BY name"));
-    while (q.next())
-        names << q.value(0).toString();
-    return names;
-}
-
 // Every row and every group as text, to compare two runs of a command.
 QStringList contents(const QSqlDatabase& db)
 {
-    QStringList out;
-    QSqlQuery q = platform::Database::exec(
-        db, QStringLiteral("SELECT id, id_grp, sel, email, rgs, delete_group_id, delete_group_nome FROM "
-                           "tb_destinatari ORDER BY id"));
-    while (q.next()) {
-        QStringList r;
-        for (int i = 0; i < 7; ++i)
-            r << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-        out << r.join(u'|');
-    }
+    QStringList out = ListFixture::recipientRows(db);
     QSqlQuery g = platform::Database::exec(db, QStringLiteral("SELECT id, nome, id_up FROM tb_gruppi ORDER BY id"));
     while (g.next())
         out << QStringLiteral("G|%1|%2|%3").arg(g.value(0).toString(), g.value(1).toString(), g.value(2).toString());

@@ -7,33 +7,6 @@
 
 namespace {
 
-QStringList recipientIndexes(const QSqlDatabase& db)
-{
-    QStringList names;
-    QSqlQuery q = platform::Database::exec(
-        db, QStringLiteral("SELECT name || ':' || sql FROM sqlite_master WHERE type = 'index' AND "
-                           "tbl_name = 'tb_destinatari' AND sql IS NOT NULL ORDER BY name"));
-    while (q.next())
-        names << q.value(0).toString();
-    return names;
-}
-
-// Every row as text, in id order, to compare two runs of a command.
-QStringList rows(const QSqlDatabase& db)
-{
-    QStringList out;
-    QSqlQuery q = platform::Database::exec(
-        db, QStringLiteral("SELECT id, id_grp, sel, email, rgs, delete_group_id, delete_group_nome FROM "
-                           "tb_destinatari ORDER BY id"));
-    while (q.next()) {
-        QStringList r;
-        for (int i = 0; i < 7; ++i)
-            r << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-        out << r.join(u'|');
-    }
-    return out;
-}
-
 class BulkWorkTest : public ListFixture
 {
 protected:
@@ -95,7 +68,7 @@ TEST_P(BulkWorkCommandTest, RebuildingTheIndexesGivesTheSameResult)
         // Kept up to date: the threshold is out of reach.
         BulkWork::setRebuildMinRows(1000000);
         EXPECT_EQ(c.run(other, g), c.changed);
-        kept = rows(other);
+        kept = recipientRows(other);
         BulkWork::waitForCheckpoints();
     }
     platform::Database::close(QStringLiteral("other"));
@@ -103,7 +76,7 @@ TEST_P(BulkWorkCommandTest, RebuildingTheIndexesGivesTheSameResult)
     BulkWork::setRebuildMinRows(1);
     ASSERT_TRUE(BulkWork::rebuilds(c.changed > 61 ? 60 : c.changed, 91)) << "the case must make the indexes again";
     EXPECT_EQ(c.run(db, g), c.changed);
-    EXPECT_EQ(rows(db), kept);
+    EXPECT_EQ(recipientRows(db), kept);
     EXPECT_EQ(recipientIndexes(db), indexes);
     EXPECT_EQ(platform::Database::scalar(db, QStringLiteral("PRAGMA integrity_check")).toString(),
               QStringLiteral("ok"));
@@ -144,7 +117,7 @@ TEST_F(BulkWorkTest, AFailedStatementLeavesTheIndexesAndRows)
 {
     fill();
     const QStringList indexes = recipientIndexes(db);
-    const QStringList before = rows(db);
+    const QStringList before = recipientRows(db);
     BulkWork::setRebuildMinRows(1);
     {
         BulkWork bulk(db);
@@ -154,7 +127,7 @@ TEST_F(BulkWorkTest, AFailedStatementLeavesTheIndexesAndRows)
             platform::DatabaseError);
     }
     EXPECT_EQ(recipientIndexes(db), indexes);
-    EXPECT_EQ(rows(db), before);
+    EXPECT_EQ(recipientRows(db), before);
 }
 
 TEST_F(BulkWorkTest, IndexesWithStatisticsKeepThem)

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,35 @@ protected:
             .toLongLong();
     }
 
+public:
+    // The recipient table's indexes with their definitions, by name.
+    static QStringList recipientIndexes(const QSqlDatabase& on)
+    {
+        QStringList names;
+        QSqlQuery q = platform::Database::exec(
+            on, QStringLiteral("SELECT name || ':' || sql FROM sqlite_master WHERE type = 'index' AND "
+                               "tbl_name = 'tb_destinatari' AND sql IS NOT NULL ORDER BY name"));
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
+    // Every row as text, in id order, to compare two runs of a command.
+    static QStringList recipientRows(const QSqlDatabase& on)
+    {
+        QStringList out;
+        QSqlQuery q = platform::Database::exec(
+            on, QStringLiteral("SELECT id, id_grp, sel, email, rgs, delete_group_id, delete_group_nome FROM "
+                               "tb_destinatari ORDER BY id"));
+        while (q.next()) {
+            QStringList r;
+            for (int i = 0; i < 7; ++i)
+                r << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            out << r.join(u'|');
+        }
+        return out;
+    }
+
+protected:
     QString path;
     QSqlDatabase db;
 };
