@@ -49,6 +49,9 @@ QSqlDatabase openImpl(const QString& file, const QString& connectionName, bool m
     }
     try {
         Database::exec(db, QStringLiteral("PRAGMA busy_timeout = 5000"));
+        // Only a file still without its first page takes it: switching to WAL
+        // writes that page.
+        Database::exec(db, QStringLiteral("PRAGMA page_size = %1").arg(Database::PageSize));
         Database::exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
         Database::exec(db, QStringLiteral("PRAGMA synchronous = NORMAL"));
         Database::exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
@@ -142,6 +145,8 @@ void Database::vacuumInto(const QSqlDatabase& db, const QString& target)
 {
     if (QFileInfo::exists(target) && !QFile::remove(target))
         throw DatabaseError(target, {}, QStringLiteral("the existing file cannot be replaced"));
+    // The copy is made with the page size the connection asks for.
+    exec(db, QStringLiteral("PRAGMA page_size = %1").arg(PageSize));
     exec(db, QStringLiteral("VACUUM INTO ?"), {target});
 }
 

@@ -30,10 +30,15 @@ private:
 };
 
 // SQLite files through Qt Sql. Every connection gets WAL, synchronous=NORMAL
-// and a 5 s busy time-out. Failures throw DatabaseError.
+// and a 5 s busy time-out; files made here and compacted copies get pages of
+// PageSize bytes. Failures throw DatabaseError.
 class Database
 {
 public:
+    // Statements over a million rows touch a quarter of the pages the default
+    // 4 KiB would need; a file once made keeps its page size.
+    static constexpr int PageSize = 16384;
+
     // Opens (creating when missing) the file under the given connection name,
     // replacing an earlier connection of that name.
     static QSqlDatabase open(const QString& file, const QString& connectionName);
@@ -52,7 +57,8 @@ public:
 
     static void attach(const QSqlDatabase& db, const QString& file, const QString& alias);
     static void detach(const QSqlDatabase& db, const QString& alias);
-    // Writes a compacted copy of the database to target (replaced when present).
+    // Writes a compacted copy of the database to target (replaced when
+    // present), with pages of PageSize bytes.
     static void vacuumInto(const QSqlDatabase& db, const QString& target);
 
     static QStringList tables(const QSqlDatabase& db);

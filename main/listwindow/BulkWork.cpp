@@ -99,6 +99,9 @@ qint64 BulkWork::run(const QString& sql, const QVariantList& values, qint64 rows
         // sort: a small cache lets the sort run in pieces on the helper
         // threads, which a large one would keep to a single piece.
         Database::exec(m_db, QStringLiteral("PRAGMA cache_size = -%1").arg(SortCacheKiB));
+        // The pages of a dropped index go back to the file unwritten: every
+        // entry is made again from the rows, so there is nothing to wipe.
+        const QVariant secureDelete = swapPragma(m_db, QStringLiteral("secure_delete"), QStringLiteral("FAST"));
         const bool stats = Database::scalar(m_db, ListDatabaseSql::StatTableExists).isValid();
         const int count = indexes == Indexes::Folder ? ListDatabaseSql::FolderIndexCount
                                                      : static_cast<int>(std::size(ListDatabaseSql::RecipientIndexes));
@@ -113,6 +116,7 @@ qint64 BulkWork::run(const QString& sql, const QVariantList& values, qint64 rows
             Database::exec(m_db, QStringLiteral("DROP INDEX %1").arg(name));
             dropped.append({name, QString::fromLatin1(index.create), hadStats});
         }
+        restorePragma(m_db, QStringLiteral("secure_delete"), secureDelete);
     }
     QSqlQuery q = Database::exec(m_db, dropped.isEmpty() || walkSql.isEmpty() ? sql : walkSql, values);
     const qint64 changed = q.numRowsAffected();

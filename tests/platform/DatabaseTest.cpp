@@ -96,6 +96,45 @@ TEST_F(DatabaseTest, AttachAndVacuumInto)
     Database::close(QStringLiteral("c"));
 }
 
+// Files made here get the larger pages; a file made with 4 KiB pages keeps
+// them until its compacted copy is written.
+TEST(Database, NewFilesAndCompactedCopiesGetThePageSize)
+{
+    const QString made = TestEnvironment::scratchFolder() + QStringLiteral("/made.db");
+    {
+        QSqlDatabase db = Database::open(made, QStringLiteral("made"));
+        Database::exec(db, QStringLiteral("CREATE TABLE t (v TEXT)"));
+        EXPECT_EQ(Database::scalar(db, QStringLiteral("PRAGMA page_size")).toInt(), Database::PageSize);
+    }
+    Database::close(QStringLiteral("made"));
+
+    const QString old = TestEnvironment::scratchFolder() + QStringLiteral("/old.db");
+    {
+        QSqlDatabase o = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+        o.setDatabaseName(old);
+        ASSERT_TRUE(o.open());
+        Database::exec(o, QStringLiteral("PRAGMA page_size = 4096"));
+        Database::exec(o, QStringLiteral("CREATE TABLE t (v TEXT)"));
+        Database::exec(o, QStringLiteral("INSERT INTO t VALUES ('kept')"));
+        o.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+    const QString copy = TestEnvironment::scratchFolder() + QStringLiteral("/old-copy.db");
+    {
+        QSqlDatabase db = Database::openExisting(old, QStringLiteral("old"));
+        EXPECT_EQ(Database::scalar(db, QStringLiteral("PRAGMA page_size")).toInt(), 4096);
+        EXPECT_EQ(Database::scalar(db, QStringLiteral("SELECT v FROM t")).toString(), QStringLiteral("kept"));
+        Database::vacuumInto(db, copy);
+    }
+    Database::close(QStringLiteral("old"));
+    {
+        QSqlDatabase c = Database::openExisting(copy, QStringLiteral("c"));
+        EXPECT_EQ(Database::scalar(c, QStringLiteral("PRAGMA page_size")).toInt(), Database::PageSize);
+        EXPECT_EQ(Database::scalar(c, QStringLiteral("SELECT v FROM t")).toString(), QStringLiteral("kept"));
+    }
+    Database::close(QStringLiteral("c"));
+}
+
 TEST(Database, OpenExistingRefusesMissingAndForeignFiles)
 {
     const QString missing = TestEnvironment::scratchFolder() + QStringLiteral("/missing.db");

@@ -148,6 +148,9 @@ TEST_F(BulkWorkTest, ConnectionSettingsComeBackAfterwards)
     fill();
     const QVariant cache = platform::Database::scalar(db, QStringLiteral("PRAGMA cache_size"));
     const QVariant autoCheckpoint = platform::Database::scalar(db, QStringLiteral("PRAGMA wal_autocheckpoint"));
+    const QVariant secureDelete = platform::Database::scalar(db, QStringLiteral("PRAGMA secure_delete"));
+    // The indexes are dropped and made again on the way.
+    BulkWork::setRebuildMinRows(1);
     {
         BulkWork bulk(db);
         EXPECT_EQ(platform::Database::scalar(db, QStringLiteral("PRAGMA wal_autocheckpoint")).toInt(), 0);
@@ -158,6 +161,7 @@ TEST_F(BulkWorkTest, ConnectionSettingsComeBackAfterwards)
     BulkWork::waitForCheckpoints();
     EXPECT_EQ(platform::Database::scalar(db, QStringLiteral("PRAGMA cache_size")), cache);
     EXPECT_EQ(platform::Database::scalar(db, QStringLiteral("PRAGMA wal_autocheckpoint")), autoCheckpoint);
+    EXPECT_EQ(platform::Database::scalar(db, QStringLiteral("PRAGMA secure_delete")), secureDelete);
     EXPECT_EQ(count(QStringLiteral("sel = 1")), 91 - 55);
 }
 
