@@ -57,15 +57,16 @@ inline const QString CreateSubscribe = QStringLiteral("CREATE TABLE IF NOT EXIST
                                                       " ora TIME,"
                                                       " oggetto VARCHAR(255) COLLATE NOCASE)");
 
-// Folder views sort by company name or address and page a folder by id,
+// Folder views sort by company name (id_grp, rgs) and page a folder by id,
 // counting its selected rows on the way (id_grp, id, sel); address lookups
-// (block list, duplicates, address files) go through the address alone. Moving
-// rows to another folder rewrites every index that holds id_grp, so only the
-// three the folder views need hold it. The groups tree reads children by parent.
+// (block list, duplicates, address files) go through the address alone.
+// Moving rows to another folder rewrites every index that holds id_grp, so
+// only these two hold it: a folder in address order, or its repeated
+// addresses, come from its rows in id order and a sort. The groups tree reads
+// children by parent.
 inline const QStringList CreateIndexes = {
     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_destinatari_grp_rgs ON tb_destinatari (id_grp, rgs)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_destinatari_grp_id_sel ON tb_destinatari (id_grp, id, sel)"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS ix_destinatari_grp_email ON tb_destinatari (id_grp, email)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_destinatari_email ON tb_destinatari (email)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_destinatari_grp_v3 ON tb_destinatari (id_grp_v3)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_gruppi_up ON tb_gruppi (id_up, nome)"),
@@ -74,12 +75,13 @@ inline const QStringList CreateIndexes = {
 };
 
 // Indexes of earlier lists that the ones above serve: (id_grp, sel) and
-// (id_grp, id) are both in (id_grp, id, sel); (email, id_grp) is the address
-// index plus a look at the row.
+// (id_grp, id) are both in (id_grp, id, sel); (email, id_grp) and
+// (id_grp, email) are the address index plus a look at the row.
 inline const QStringList DropIndexes = {
     QStringLiteral("DROP INDEX IF EXISTS ix_destinatari_grp_sel"),
     QStringLiteral("DROP INDEX IF EXISTS ix_destinatari_grp_id"),
     QStringLiteral("DROP INDEX IF EXISTS ix_destinatari_email_grp"),
+    QStringLiteral("DROP INDEX IF EXISTS ix_destinatari_grp_email"),
 };
 
 inline const QString CountIndexesNamed =
@@ -87,8 +89,8 @@ inline const QString CountIndexesNamed =
 
 // The indexes of tb_destinatari by name, with the statement that makes each:
 // a change of most of the list drops and makes again the ones it would
-// rewrite rather than changing every entry one by one. The first three hold
-// the folder (id_grp): the ones a move between folders rewrites.
+// rewrite rather than changing every entry one by one. The first two hold the
+// folder (id_grp): the ones a move between folders rewrites.
 struct NamedIndex
 {
     const char* name;
@@ -97,11 +99,10 @@ struct NamedIndex
 inline constexpr NamedIndex RecipientIndexes[] = {
     {"ix_destinatari_grp_rgs", "CREATE INDEX ix_destinatari_grp_rgs ON tb_destinatari (id_grp, rgs)"},
     {"ix_destinatari_grp_id_sel", "CREATE INDEX ix_destinatari_grp_id_sel ON tb_destinatari (id_grp, id, sel)"},
-    {"ix_destinatari_grp_email", "CREATE INDEX ix_destinatari_grp_email ON tb_destinatari (id_grp, email)"},
     {"ix_destinatari_email", "CREATE INDEX ix_destinatari_email ON tb_destinatari (email)"},
     {"ix_destinatari_grp_v3", "CREATE INDEX ix_destinatari_grp_v3 ON tb_destinatari (id_grp_v3)"},
 };
-inline constexpr int FolderIndexCount = 3;
+inline constexpr int FolderIndexCount = 2;
 // The one index that holds sel.
 inline constexpr const char* SelectionIndex = "ix_destinatari_grp_id_sel";
 

@@ -76,8 +76,8 @@ void BulkWork::setRebuildMinRows(qint64 rows)
 
 bool BulkWork::rebuilds(qint64 rows, qint64 total, Indexes indexes)
 {
-    // Keeping three indexes up to date costs about four times as much per row
-    // changed as making them again costs per row of the list; for the one
+    // Keeping the folder indexes up to date costs about four times as much per
+    // row changed as making them again costs per row of the list; for the one
     // index of sel (whole numbers only), about twice as much.
     const qint64 share = indexes == Indexes::Selection ? 2 : 4;
     return rows >= rebuildMinRows() && rows * share >= total;
@@ -95,10 +95,6 @@ qint64 BulkWork::run(const QString& sql, const QVariantList& values, qint64 rows
     QList<Dropped> dropped;
     if (rows >= rebuildMinRows() &&
         rebuilds(rows, Database::scalar(m_db, ListDatabaseSql::RecipientRows).toLongLong(), indexes)) {
-        // The statement then walks the table once and each index is made by a
-        // sort: a small cache lets the sort run in pieces on the helper
-        // threads, which a large one would keep to a single piece.
-        Database::exec(m_db, QStringLiteral("PRAGMA cache_size = -%1").arg(SortCacheKiB));
         // The pages of a dropped index go back to the file unwritten: every
         // entry is made again from the rows, so there is nothing to wipe.
         const QVariant secureDelete = swapPragma(m_db, QStringLiteral("secure_delete"), QStringLiteral("FAST"));
@@ -121,6 +117,11 @@ qint64 BulkWork::run(const QString& sql, const QVariantList& values, qint64 rows
     QSqlQuery q = Database::exec(m_db, dropped.isEmpty() || walkSql.isEmpty() ? sql : walkSql, values);
     const qint64 changed = q.numRowsAffected();
     q.finish();
+    // Each index is then made by a sort: a small cache lets the sort run in
+    // pieces on the helper threads, which a large one would keep to a single
+    // piece.
+    if (!dropped.isEmpty())
+        Database::exec(m_db, QStringLiteral("PRAGMA cache_size = -%1").arg(SortCacheKiB));
     for (const Dropped& d : dropped) {
         Database::exec(m_db, d.create);
         // A list whose indexes had statistics keeps them for the planner.

@@ -123,6 +123,13 @@ TEST_F(ListDatabaseTest, FolderQueriesUseTheIndexes)
     EXPECT_TRUE(plan("SELECT id FROM tb_destinatari WHERE email = 'a@b.it' AND id_grp = -2").contains(u"INDEX"));
     EXPECT_FALSE(plan("SELECT id FROM tb_destinatari WHERE id_grp = 3 AND id > 10 ORDER BY id LIMIT 100")
                      .contains(u"TEMP B-TREE"));
+    // A filtered folder and a folder in address order read the folder's rows
+    // in id order (along the table), never one by one in name order.
+    EXPECT_TRUE(plan("SELECT id, cog FROM tb_destinatari WHERE id_grp = 3 AND loc LIKE '%a%' ESCAPE '\\'"
+                     " ORDER BY +rgs, id LIMIT 200")
+                    .contains(u"ix_destinatari_grp_id_sel (id_grp=?)"));
+    EXPECT_TRUE(plan("SELECT id, cog FROM tb_destinatari WHERE id_grp = 3 ORDER BY email, id LIMIT 200")
+                    .contains(u"ix_destinatari_grp_id_sel (id_grp=?)"));
 }
 
 TEST(RecipientColumns, WidthsAndNames)
@@ -333,6 +340,7 @@ TEST_F(ListDatabaseTest, IndexesOfEarlierListsGiveWayToTheOnesServingThem)
     Database::exec(db, QStringLiteral("CREATE INDEX ix_destinatari_grp_sel ON tb_destinatari (id_grp, sel)"));
     Database::exec(db, QStringLiteral("CREATE INDEX ix_destinatari_grp_id ON tb_destinatari (id_grp, id)"));
     Database::exec(db, QStringLiteral("CREATE INDEX ix_destinatari_email_grp ON tb_destinatari (email, id_grp)"));
+    Database::exec(db, QStringLiteral("CREATE INDEX ix_destinatari_grp_email ON tb_destinatari (id_grp, email)"));
     Database::exec(db,
                    QStringLiteral("INSERT INTO tb_destinatari (id_grp, email) VALUES (0, 'a@b.it'), (-2, 'a@b.it')"));
 
@@ -344,9 +352,8 @@ TEST_F(ListDatabaseTest, IndexesOfEarlierListsGiveWayToTheOnesServingThem)
     while (q.next())
         names << q.value(0).toString();
     names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("ix_destinatari_email"), QStringLiteral("ix_destinatari_grp_email"),
-                                  QStringLiteral("ix_destinatari_grp_id_sel"), QStringLiteral("ix_destinatari_grp_rgs"),
-                                  QStringLiteral("ix_destinatari_grp_v3")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ix_destinatari_email"), QStringLiteral("ix_destinatari_grp_id_sel"),
+                                  QStringLiteral("ix_destinatari_grp_rgs"), QStringLiteral("ix_destinatari_grp_v3")}));
     EXPECT_EQ(
         Database::scalar(db, QStringLiteral("SELECT count(*) FROM tb_destinatari WHERE email = 'A@B.IT'")).toLongLong(),
         2);

@@ -136,7 +136,7 @@ TEST_F(BulkWorkTest, IndexesWithStatisticsKeepThem)
     platform::Database::exec(db, QStringLiteral("ANALYZE"));
     BulkWork::setRebuildMinRows(1);
     EXPECT_EQ(GridCommands::emptyFolder(db, g, QStringLiteral("G")), 60);
-    for (const char* name : {"ix_destinatari_grp_rgs", "ix_destinatari_grp_id_sel", "ix_destinatari_grp_email"})
+    for (const char* name : {"ix_destinatari_grp_rgs", "ix_destinatari_grp_id_sel"})
         EXPECT_TRUE(platform::Database::scalar(db, QStringLiteral("SELECT 1 FROM sqlite_stat1 WHERE idx = ?"),
                                                {QString::fromLatin1(name)})
                         .isValid())
