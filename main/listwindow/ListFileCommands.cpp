@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 #include "platform/TextFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -133,9 +134,19 @@ bool saveCompactedCopy(const QSqlDatabase& db, const QString& listPath, const QS
     return true;
 }
 
+QString compactWorkPath(const QString& listPath)
+{
+    const QFileInfo fi(listPath);
+    QString name = fi.fileName();
+    name.replace(QStringLiteral(".mdb"), QStringLiteral("_new.mdb"));
+    if (name == fi.fileName())
+        name += QStringLiteral("_new.mdb");
+    return fi.dir().filePath(name);
+}
+
 bool compact(const QString& connectionName, const QString& listPath, QString* error)
 {
-    const QString tmp = listPath + QStringLiteral(".compact.tmp");
+    const QString tmp = compactWorkPath(listPath);
     {
         const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         try {

@@ -36,6 +36,11 @@ bool writePathFile(const QString& pathFile, const QString& listPath, QString* er
 // cannot be the target.
 bool saveCompactedCopy(const QSqlDatabase& db, const QString& listPath, const QString& target, QString* error);
 
+// The work file of compact: the list's file name with every ".mdb" made
+// "_new.mdb", in the list's folder; a name without ".mdb" gets "_new.mdb"
+// added, so the work file is never the list itself.
+QString compactWorkPath(const QString& listPath);
+
 // Compacts the open list in place: a compacted copy is written beside it,
 // the connection closed, the copy renamed over the list and the connection
 // reopened. On failure the list stays as it was and the connection open.

@@ -114,7 +114,24 @@ TEST_F(ListFilesTest, CompactKeepsTheRowsAndReopens)
     db = QSqlDatabase::database(QString::fromLatin1(Conn));
     EXPECT_TRUE(db.isOpen());
     EXPECT_EQ(count(QStringLiteral("1 = 1")), 100);
-    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".compact.tmp")));
+    EXPECT_FALSE(QFileInfo::exists(ListFileCommands::compactWorkPath(path)));
+}
+
+TEST(ListFileCommandsTest, CompactWorkFileIsNeverTheList)
+{
+    const struct
+    {
+        const char* list;
+        const char* work;
+    } cases[] = {
+        {"/data/pmr_data.mdb", "/data/pmr_data_new.mdb"},
+        {"/data/a.mdb.mdb", "/data/a_new.mdb_new.mdb"},
+        {"/data/x.mdb/LIST.MDB", "/data/x.mdb/LIST.MDB_new.mdb"},
+        {"/data/list", "/data/list_new.mdb"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ListFileCommands::compactWorkPath(QString::fromLatin1(c.list)), QString::fromLatin1(c.work))
+            << c.list;
 }
 
 TEST_F(ListFilesTest, StatusTextHasThreeDecimals)
