@@ -198,6 +198,54 @@ qint64 RecipientGridModel::idAt(int row) const
     return valueAt(row, QStringLiteral("id")).toLongLong();
 }
 
+int RecipientGridModel::rowOf(qint64 id) const
+{
+    if (id <= 0)
+        return -1;
+    QString sql;
+    QVariantList values;
+    where(&sql, &values);
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    try {
+        // The row must be in the scope at all.
+        QVariantList inScope = values;
+        inScope << id;
+        QSqlQuery q = Database::exec(
+            db,
+            ListWindowSql::GridPage.arg(m_sortKey, QStringLiteral("(") + sql + QStringLiteral(") AND id = ?"),
+                                        QStringLiteral("id")),
+            inScope << 1 << 0);
+        if (!q.next())
+            return -1;
+        const QVariant v = q.value(0);
+        // Rows before it in the grid's order (NULLs first ascending, last
+        // descending, ties by id in the same direction).
+        QString before;
+        QVariantList more;
+        const QString c = m_sortKey;
+        if (c == QLatin1String("id")) {
+            before = m_ascending ? QStringLiteral("id < ?") : QStringLiteral("id > ?");
+            more << id;
+        } else if (v.isNull()) {
+            before = m_ascending ? QStringLiteral("%1 IS NULL AND id < ?").arg(c)
+                                 : QStringLiteral("(%1 IS NOT NULL OR id > ?)").arg(c);
+            more << id;
+        } else {
+            before = m_ascending ? QStringLiteral("(%1 IS NULL OR (%1, id) < (?, ?))").arg(c)
+                                 : QStringLiteral("(%1, id) > (?, ?)").arg(c);
+            more << v << id;
+        }
+        const qint64 n =
+            Database::scalar(
+                db, ListWindowSql::GridCount.arg(QStringLiteral("(") + sql + QStringLiteral(") AND ") + before),
+                values + more)
+                .toLongLong();
+        return static_cast<int>(n);
+    } catch (const platform::DatabaseError&) {
+        return -1;
+    }
+}
+
 QVariant RecipientGridModel::valueAt(int row, const QString& key) const
 {
     const int c = columnOf(key);
@@ -299,6 +347,7 @@ bool RecipientGridModel::setData(const QModelIndex& index, const QVariant& value
     } catch (const platform::DatabaseError& e) {
         m_error = e.text();
         emit queryFailed(m_error);
+        emit cellWriteFailed(m_error);
         return false;
     }
     const int p = index.row() / PageSize;

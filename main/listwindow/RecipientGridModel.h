@@ -55,6 +55,10 @@ public:
     QString lastError() const { return m_error; }
 
     qint64 idAt(int row) const;
+    // The row that shows the recipient in the current scope, filter and sort
+    // (counted by the database, not by reading pages, so it holds for the
+    // rows as they stand now); -1 when not shown.
+    int rowOf(qint64 id) const;
     QVariant valueAt(int row, const QString& key) const;
     int cachedPages() const { return static_cast<int>(m_pages.size()); }
 
@@ -75,6 +79,8 @@ signals:
     void cellRefused(const QString& key, int outcome);
     void cellWritten(qint64 id, const QString& key);
     void queryFailed(const QString& error);
+    // The database refused to write an edited cell (the row is unchanged).
+    void cellWriteFailed(const QString& error);
 
 private:
     using Row = QVector<QVariant>;

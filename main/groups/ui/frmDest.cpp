@@ -102,6 +102,7 @@ frmDest::frmDest(frmMain* main, QWidget* parent) : QWidget(parent), m_main(main)
             self->m_prp->setEnabled(id > 0);
             self->CaricaDest(id);
         });
+        connect(m_main, &frmMain::columnRenamed, this, &frmDest::CambiaCaption);
     }
     WindowTextsUi::apply(this);
 }
@@ -149,6 +150,15 @@ void frmDest::Form_Activate()
         PropertyGrid::setCaption(item, text(s.caption));
         PropertyGrid::setDescription(item, text((QByteArray(s.caption) + 'D').constData()));
     }
+}
+
+bool frmDest::CambiaCaption(const QString& oldCaption, const QString& newCaption)
+{
+    QTreeWidgetItem* item = m_prp->findItem(oldCaption);
+    if (!item || PropertyGrid::kind(item) == PropertyGrid::Kind::Category)
+        return false;
+    PropertyGrid::setCaption(item, newCaption);
+    return true;
 }
 
 QTreeWidgetItem* frmDest::itemOf(const QString& field) const

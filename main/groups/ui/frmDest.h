@@ -29,6 +29,9 @@ public:
     void CaricaDest(qint64 id);
     // Renews the free-field captions and descriptions.
     void Form_Activate();
+    // The item whose caption is oldCaption takes newCaption (a grid column
+    // was renamed); false when no item has that caption.
+    bool CambiaCaption(const QString& oldCaption, const QString& newCaption);
 
     qint64 IdDestinatario() const { return m_id; }
     bool loaded() const { return m_loaded; }

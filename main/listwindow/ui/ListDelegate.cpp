@@ -4,9 +4,14 @@
 
 ListDelegate::ListDelegate(ListFor lists, QObject* parent) : QStyledItemDelegate(parent), m_lists(std::move(lists)) {}
 
+QStringList ListDelegate::itemsFor(const QModelIndex& index) const
+{
+    return m_lists && index.isValid() ? m_lists(index.row(), index.column()) : QStringList();
+}
+
 QWidget* ListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const QStringList items = m_lists ? m_lists(index.column()) : QStringList();
+    const QStringList items = itemsFor(index);
     if (items.isEmpty())
         return QStyledItemDelegate::createEditor(parent, option, index);
     auto* box = new QComboBox(parent);

@@ -400,6 +400,19 @@ void frmMain::buildCommands()
     statusBar()->addPermanentWidget(m_totals);
     statusBar()->addPermanentWidget(m_mailboxPane);
     statusBar()->addPermanentWidget(m_stcData);
+    // A highlighted menu shows its caption in the help pane, as a command does.
+    auto showCaption = [this](QAction* a) {
+        if (!a || !a->menu())
+            return;
+        QString t = a->menu()->title();
+        t.remove(QLatin1Char('&'));
+        m_stcHelp->setText(t);
+    };
+    connect(menuBar(), &QMenuBar::hovered, this, showCaption);
+    for (QMenu* m : m_dks->findChildren<QMenu*>()) {
+        QAction* a = m->menuAction();
+        connect(a, &QAction::hovered, this, [showCaption, a] { showCaption(a); });
+    }
 
     m_dckGruppi = new QDockWidget(QStringLiteral("Gruppi mailing"), this);
     m_dckGruppi->setObjectName(QStringLiteral("dckGruppi"));
@@ -563,6 +576,11 @@ void frmMain::buildGridPanel()
     m_grd->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grd->verticalHeader()->setDefaultSectionSize(20);
     m_grd->installEventFilter(this);
+    // Mouse moves over the grids put their hints in the status bar.
+    m_grd->viewport()->setMouseTracking(true);
+    m_grd->viewport()->installEventFilter(this);
+    m_grdFilter->viewport()->setMouseTracking(true);
+    m_grdFilter->viewport()->installEventFilter(this);
     gv->addWidget(m_grd, 1);
 
     connect(m_grdFilter, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -594,13 +612,17 @@ void frmMain::buildGridPanel()
     });
     connect(h, &QHeaderView::sectionClicked, this, [this](int logical) {
         const QString key = m_model->columns().value(logical);
-        // The first click on a column sorts it descending, the next ascending.
-        const bool ascending = m_model->sortKey() == key ? !m_model->sortAscending() : false;
+        // Each column remembers its own direction: its first click sorts it
+        // descending, the next ascending, and so on.
+        const bool ascending = m_sortSettings.value(key) == 2;
+        m_sortSettings.insert(key, ascending ? 1 : 2);
+        const int column = m_grd->currentIndex().column();
         m_model->setSort(key, ascending);
-        m_model->reload();
+        if (!m_model->reload())
+            reportError(QStringLiteral("Grd_MouseUp()"), m_model->lastError());
         m_grd->horizontalHeader()->setSortIndicatorShown(true);
         m_grd->horizontalHeader()->setSortIndicator(logical, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-        loadCurrentRecipient();
+        showGridRow(0, column);
     });
     connect(h, &QHeaderView::customContextMenuRequested, this, [this, h](const QPoint& pos) {
         const int logical = h->logicalIndexAt(pos);
@@ -622,7 +644,7 @@ void frmMain::buildGridPanel()
     connect(m_grd, &QTableView::pressed, this, [this](const QModelIndex& i) { m_idDragUser = m_model->idAt(i.row()); });
     connect(m_grd->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now, const QModelIndex& before) {
-                if (now.row() != before.row() && now.row() >= 0 && m_loadRecipient)
+                if (!m_settingCurrent && now.row() != before.row() && now.row() >= 0 && m_loadRecipient)
                     m_loadRecipient(m_model->idAt(now.row()));
             });
     connect(m_model, &RecipientGridModel::cellRefused, this, [this](const QString&, int outcome) {
@@ -636,10 +658,19 @@ void frmMain::buildGridPanel()
         if (key == QLatin1String("sel"))
             UpdateDestInStatus();
     });
+    // A value the database refuses leaves the row as it was; the user is told.
+    connect(m_model, &RecipientGridModel::cellWriteFailed, this,
+            [this](const QString& error) { reportError(QStringLiteral("AggiornaCampoNelDatabase()"), error); });
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == m_grd->viewport())
+            m_stcHelp->setText(QStringLiteral("Tot.Contacts: ") + QLocale().toString(m_model->rowCount()));
+        else if (watched == m_grdFilter->viewport())
+            m_stcHelp->setText(QStringLiteral("Filter Bars..."));
+    }
     if (watched == m_grd && event->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(event);
         const QModelIndex cur = m_grd->currentIndex();
@@ -762,12 +793,78 @@ void frmMain::GrdFilter_AfterEdit()
                               QStringLiteral("Postmire"), 3, 6);
 }
 
-void frmMain::loadCurrentRecipient()
+void frmMain::CaricaDatiUser()
 {
-    // CaricaDatiUser: the first row's recipient, or a cleared editor.
     if (!m_loadRecipient)
         return;
     m_loadRecipient(m_model->rowCount() > 0 ? m_model->idAt(0) : 0);
+}
+
+void frmMain::CaricaDatiUserSearch()
+{
+    if (!m_loadRecipient)
+        return;
+    if (m_searchModel->rowCount() < 1)
+        return m_loadRecipient(0);
+    const QModelIndex cur = m_grdRicerca->currentIndex();
+    m_loadRecipient(m_searchModel->idAt(cur.isValid() ? cur.row() : 0));
+}
+
+int frmMain::gridRow() const
+{
+    const QModelIndex cur = m_grd->currentIndex();
+    return cur.isValid() ? cur.row() : -1;
+}
+
+namespace {
+
+// The column to make current: the one asked for when shown, else the first
+// shown column from "sel" on.
+int shownColumn(const QTableView* view, const RecipientGridModel* model, int column)
+{
+    if (column >= 0 && column < model->columnCount() && !view->isColumnHidden(column))
+        return column;
+    const int sel = model->columnOf(QStringLiteral("sel"));
+    for (int c = qMax(sel, 0); c < model->columnCount(); ++c) {
+        if (!view->isColumnHidden(c))
+            return c;
+    }
+    return qMax(sel, 0);
+}
+
+} // namespace
+
+void frmMain::showGridRow(int row, int column)
+{
+    const int rows = m_model->rowCount();
+    if (rows <= 0) {
+        CaricaDatiUser();
+        return;
+    }
+    row = qBound(0, row, rows - 1);
+    if (column < 0)
+        column = m_grd->currentIndex().column();
+    const QModelIndex index = m_model->index(row, shownColumn(m_grd, m_model, column));
+    m_settingCurrent = true;
+    m_grd->setCurrentIndex(index);
+    m_settingCurrent = false;
+    m_grd->scrollTo(index);
+    if (m_loadRecipient)
+        m_loadRecipient(m_model->idAt(row));
+}
+
+void frmMain::showSearchRow(int row)
+{
+    const int rows = m_searchModel->rowCount();
+    if (rows > 0) {
+        const QModelIndex index = m_searchModel->index(
+            qBound(0, row, rows - 1), shownColumn(m_grdRicerca, m_searchModel, m_grdRicerca->currentIndex().column()));
+        m_settingCurrent = true;
+        m_grdRicerca->setCurrentIndex(index);
+        m_settingCurrent = false;
+        m_grdRicerca->scrollTo(index);
+    }
+    CaricaDatiUserSearch();
 }
 
 qint64 frmMain::folderNumber() const
@@ -815,7 +912,7 @@ void frmMain::OpenFolder(const QString& nodeKey, const QString& plainName)
     }
     if (!m_model->reload())
         reportError(QStringLiteral("GrdFilter_AfterEdit()"), m_model->lastError());
-    loadCurrentRecipient();
+    showGridRow(0);
     UpdateDestInStatus();
     RinominaNomiColonna();
     ResizeFiltro();
@@ -826,13 +923,20 @@ void frmMain::OpenFolder(const QString& nodeKey, const QString& plainName)
 void frmMain::requeryGrid()
 {
     if (FolderKey::kind(m_nodeKey) == FolderKey::Kind::Search) {
-        EseguiRicerca();
+        const QModelIndex cur = m_grdRicerca->currentIndex();
+        runSearch(cur.isValid() ? cur.row() : 0);
         return;
     }
+    // The grid keeps its current row (or the one that now stands there).
+    requery(qMax(gridRow(), 0));
+}
+
+void frmMain::requery(int row, int column)
+{
     const int left = m_grd->horizontalScrollBar()->value();
     if (!m_model->reload())
         reportError(QStringLiteral("Grd_AfterDataRefresh()"), m_model->lastError());
-    loadCurrentRecipient();
+    showGridRow(row, column);
     UpdateDestInStatus();
     RinominaNomiColonna();
     m_grd->horizontalScrollBar()->setValue(left);
@@ -984,14 +1088,15 @@ void frmMain::DksGrid_CommandClick(const QString& id)
             requeryGrid();
         } else if (id == QLatin1String("cmdPopMailingUserNew")) {
             const qint64 newId = GridCommands::newRecipient(db, n);
-            requeryGrid();
-            if (m_loadRecipient)
-                m_loadRecipient(newId);
+            // The new row becomes current, on its selection cell.
+            requery(qMax(m_model->rowOf(newId), 0), m_model->columnOf(QStringLiteral("sel")));
         } else if (id == QLatin1String("cmdPopMailingUserDuplica")) {
             if (row < 0)
                 return ControllaPulsantiMailing();
-            GridCommands::duplicate(db, rowId);
-            requeryGrid();
+            const qint64 copyId = GridCommands::duplicate(db, rowId);
+            // The copy becomes current (it follows its original).
+            const int copyRow = m_model->rowOf(copyId);
+            requery(copyRow >= 0 ? copyRow : row + 1, m_model->columnOf(QStringLiteral("sel")));
         } else if (id == QLatin1String("cmdPopMailingUserDel")) {
             if (row < 0)
                 return ControllaPulsantiMailing();
@@ -1038,6 +1143,7 @@ void frmMain::DksGrid_CommandClick(const QString& id)
                                  QLatin1String(FieldNames::FileName);
             if (!FieldNames::Rinomina(path, key, answer, &error))
                 throw platform::DatabaseError(path, {}, error);
+            emit columnRenamed(old, answer);
             RinominaNomiColonna();
             ResizeFiltro();
         }
@@ -1112,7 +1218,7 @@ void frmMain::buildSearchPanel()
     for (int i = 0; i < 7; ++i)
         m_grdCondizioni->setColumnWidth(i, widths[i] / TwipsPerPixel);
     m_grdCondizioni->setItemDelegate(new ListDelegate(
-        [this](int column) -> QStringList {
+        [this](int row, int column) -> QStringList {
             if (column == 0) {
                 QStringList l;
                 for (const QString& k : searchColumns())
@@ -1120,7 +1226,7 @@ void frmMain::buildSearchPanel()
                 return l;
             }
             if (column % 2 == 1)
-                return m_operatorNames;
+                return operatorsFor(row);
             return {};
         },
         m_grdCondizioni));
@@ -1154,13 +1260,47 @@ void frmMain::buildSearchPanel()
     m_dksRicerca->setCentralWidget(m_grdRicerca);
     connect(m_grdRicerca->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now) {
-                if (m_loadRecipient)
+                if (!m_settingCurrent && m_loadRecipient)
                     m_loadRecipient(now.isValid() ? m_searchModel->idAt(now.row()) : 0);
             });
     connect(m_searchModel, &RecipientGridModel::cellRefused, this, [] {
         bMessage::ShowMessage(bVAR::ValoreNonCorretto, bVAR::Attenzione, bVAR::RipetereOperazione,
                               QStringLiteral("Postmire"), 3, 6);
     });
+    // An edited hit: the editor reads the recipient again; a changed
+    // selection flag changes the counters.
+    connect(m_searchModel, &RecipientGridModel::cellWritten, this, [this](qint64 id, const QString& key) {
+        if (m_loadRecipient)
+            m_loadRecipient(id);
+        if (key == QLatin1String("sel"))
+            UpdateDestInStatus();
+    });
+    connect(m_searchModel, &RecipientGridModel::cellWriteFailed, this,
+            [this](const QString& error) { reportError(QStringLiteral("AggiornaCampoNelDatabase()"), error); });
+}
+
+QStringList frmMain::operatorsFor(int row) const
+{
+    const QTableWidgetItem* field = m_grdCondizioni->item(row, 0);
+    if (!field || field->text().isEmpty())
+        return m_operatorNames;
+    QList<QPair<QString, QString>> captions;
+    for (const QString& k : searchColumns())
+        captions << qMakePair(captionOf(k), k);
+    switch (SearchConditions(captions, m_operatorNames).kindOf(field->text())) {
+    case SearchConditions::FieldKind::Date:
+    case SearchConditions::FieldKind::Time: {
+        // Dates and times have no "contains".
+        QStringList l = m_operatorNames;
+        if (l.size() > SearchConditions::Contains)
+            l.removeAt(SearchConditions::Contains);
+        return l;
+    }
+    case SearchConditions::FieldKind::YesNo:
+        return {m_operatorNames.value(SearchConditions::Equal)};
+    default:
+        return m_operatorNames;
+    }
 }
 
 void frmMain::AzzeraFiltroRicerca()
@@ -1182,6 +1322,10 @@ void frmMain::AzzeraFiltroRicerca()
     ctx().TOT_RICERCA = 0;
     SettaAltezzaCondizioni();
     ControllaPulsantiRicerca();
+    // No hit is left for the editor; node T0 shows 0 with the counters.
+    CaricaDatiUserSearch();
+    if (m_loaded)
+        UpdateDestInStatus();
 }
 
 void frmMain::ControllaRigheCondizioni()
@@ -1245,7 +1389,18 @@ void frmMain::conditionEdited(int row, int column)
         if (!ok) {
             bMessage::ShowMessage(kind == SearchConditions::FieldKind::Date ? bVAR::InsDataValida : bVAR::InsOraValida,
                                   bVAR::ValoreNonCorretto, bVAR::RipetereOperazione, QStringLiteral("Postmire"), 1, 6);
+            // The cell opens again for the value to be corrected (once the
+            // editor that wrote it has closed).
             m_grdCondizioni->setCurrentCell(row, column);
+            QMetaObject::invokeMethod(
+                this,
+                [this, row, column] {
+                    if (QTableWidgetItem* again = m_grdCondizioni->item(row, column)) {
+                        m_grdCondizioni->setCurrentItem(again);
+                        m_grdCondizioni->editItem(again);
+                    }
+                },
+                Qt::QueuedConnection);
         }
     }
 }
@@ -1275,6 +1430,11 @@ bool frmMain::buildSearch(SqlFilter* filter, QString* error) const
 
 void frmMain::EseguiRicerca()
 {
+    runSearch(0);
+}
+
+void frmMain::runSearch(int currentRow)
+{
     SqlFilter f;
     QString error;
     if (!buildSearch(&f, &error)) {
@@ -1282,6 +1442,8 @@ void frmMain::EseguiRicerca()
         m_searchModel->clear();
         ctx().TOT_RICERCA = 0;
         ControllaPulsantiRicerca();
+        CaricaDatiUserSearch();
+        UpdateDestInStatus();
         reportError(QStringLiteral("EseguiRicerca()"), error);
         return;
     }
@@ -1293,6 +1455,8 @@ void frmMain::EseguiRicerca()
     if (!m_searchModel->reload()) {
         ctx().TOT_RICERCA = 0;
         ControllaPulsantiRicerca();
+        CaricaDatiUserSearch();
+        UpdateDestInStatus();
         reportError(QStringLiteral("EseguiRicerca()"), m_searchModel->lastError());
         return;
     }
@@ -1304,6 +1468,10 @@ void frmMain::EseguiRicerca()
     }
     RinominaNomiColonna();
     ControllaPulsantiRicerca();
+    // The editor shows the current hit, or is cleared and locked; node T0
+    // follows the new count with the counters.
+    showSearchRow(currentRow);
+    UpdateDestInStatus();
 }
 
 void frmMain::DksRicercaCallCommandClick(const QString& NomeComando)
@@ -1326,7 +1494,6 @@ void frmMain::DksRicercaCallCommandClick(const QString& NomeComando)
             runLongCommand(
                 [&] { SearchCommands::setSelection(db, now, NomeComando == QLatin1String("cmdUserSelAllGRP")); });
             EseguiRicerca();
-            UpdateDestInStatus();
         } else if (NomeComando == QLatin1String("cmdUserDel") || NomeComando == QLatin1String("cmdMoveToBlockList")) {
             const QModelIndex cur = m_grdRicerca->currentIndex();
             if (!cur.isValid())
@@ -1334,8 +1501,8 @@ void frmMain::DksRicercaCallCommandClick(const QString& NomeComando)
             SearchCommands::moveOne(db, m_searchModel->idAt(cur.row()),
                                     NomeComando == QLatin1String("cmdUserDel") ? FolderKey::Bin : FolderKey::BlockList,
                                     rootFolderName());
-            EseguiRicerca();
-            UpdateDestInStatus();
+            // The hit that now stands in its place becomes current.
+            runSearch(cur.row());
         } else if (NomeComando == QLatin1String("cmdUserDelAllSel")) {
             ask(QStringLiteral("SEARCH_CancellaSelezionati"), title, bVAR::MsgSicuroDiCancDestSel);
         } else if (NomeComando == QLatin1String("cmdUserSvuotaCartella")) {
@@ -1455,11 +1622,21 @@ void frmMain::notConfigured(const QString& settingsFile)
 
 void frmMain::SelectLanguage(const QString& code)
 {
+    // The choice counts from the next start: the ticks stay as they were
+    // (a checkable entry ticks itself when chosen; that is undone here).
+    applyLanguageTick();
     QString error;
     if (!LanguageChoice::SelectLanguage(code, platform::Paths::settingsFolder(), &error))
         return reportError(QStringLiteral("SelectLanguage()"), error);
     bMessage::ShowMessage(bVAR::Attenzione, bVAR::Attenzione, bVAR::ChangeLang01, QStringLiteral("Postmire"), 3, 6);
-    CheckLanguage();
+}
+
+void frmMain::applyLanguageTick()
+{
+    for (const QString& code : LanguageChoice::codes()) {
+        if (QAction* a = command(QStringLiteral("Dks"), QStringLiteral("cmdLang") + code))
+            a->setChecked(code == m_tickedLanguage);
+    }
 }
 
 void frmMain::CheckLanguage()
@@ -1467,10 +1644,8 @@ void frmMain::CheckLanguage()
     QString ticked;
     QString error;
     const bool ok = LanguageChoice::CheckLanguage(platform::Paths::settingsFolder(), &ticked, &error);
-    for (const QString& code : LanguageChoice::codes()) {
-        if (QAction* a = command(QStringLiteral("Dks"), QStringLiteral("cmdLang") + code))
-            a->setChecked(code == ticked);
-    }
+    m_tickedLanguage = ticked;
+    applyLanguageTick();
     if (!ok)
         bError::Log_Write(QStringLiteral("CheckLanguage"), QStringLiteral("2"), 0, error);
 }

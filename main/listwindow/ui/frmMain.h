@@ -113,6 +113,12 @@ public:
     void SaveList(const QString& chosenPath = {});
     void CompactList();
     void UpdateDestInStatus();
+    // The recipient editor shows the first row of the recipient grid, or is
+    // cleared and locked when the folder shows no row.
+    void CaricaDatiUser();
+    // The recipient editor shows the search grid's current hit (the first
+    // when none is current), or is cleared and locked when there is no hit.
+    void CaricaDatiUserSearch();
     void CambiaLabelGruppo(const QString& NomeGruppo);
     void CambiaDescrGruppo(const QString& DescrGruppo);
     void CambiaDescrRicerche(const QString& text);
@@ -137,6 +143,9 @@ public:
 
 signals:
     void countsChanged(qint64 total, qint64 selected);
+    // A free-field column took a new caption: the recipient editor's item
+    // that carried the old one takes it too.
+    void columnRenamed(const QString& oldCaption, const QString& newCaption);
     void folderShown(const QString& nodeKey);
 
 protected:
@@ -162,7 +171,19 @@ private:
     void ControllaPulsantiRicerca();
     void applyGridLayout();
     void writeGridLayout();
-    void loadCurrentRecipient();
+    // Makes a row of the recipient grid current (clamped to the rows shown;
+    // column < 0 keeps the current column) and shows its recipient in the
+    // editor; an empty grid clears the editor.
+    void showGridRow(int row, int column = -1);
+    // The same for the search grid.
+    void showSearchRow(int row);
+    // Reads the shown folder again and makes the row current.
+    void requery(int row, int column = -1);
+    void runSearch(int currentRow);
+    int gridRow() const;
+    // The operator names a condition row's field allows.
+    QStringList operatorsFor(int row) const;
+    void applyLanguageTick();
     void reportError(const QString& routine, const QString& text);
     void refreshAfterChange(bool requery);
     void ask(const QString& actionKey, const QString& title, const QString& content);
@@ -233,6 +254,12 @@ private:
     bool m_busy = false;
     bool m_loaded = false;
     bool m_syncingFilter = false;
+    // A grid's current row is being set by the window: it loads the editor itself.
+    bool m_settingCurrent = false;
+    // Sort setting per column key: 1 ascending, 2 descending.
+    QHash<QString, int> m_sortSettings;
+    // The language ticked at start; a new choice applies from the next start.
+    QString m_tickedLanguage;
     QStringList m_operatorNames;
     QPointer<frmExpDati> m_frmExpDati;
     QPointer<frmDelFromTxt> m_frmDelFromTxt;
