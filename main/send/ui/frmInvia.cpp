@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QTime>
 #include <QUrl>
@@ -227,9 +229,51 @@ void frmInvia::prepareOpening()
 
 frmInvia::~frmInvia()
 {
+    if (m_ownerWait)
+        m_ownerWait->exit(0);
     m_log.reset();
     m_engine.reset();
     m_smtp.reset();
+}
+
+namespace {
+
+// The wait loop's code when the owner came back; anything else (the
+// application quitting, the window going away) ends the opening.
+constexpr int kOwnerBack = 1;
+
+} // namespace
+
+int frmInvia::run()
+{
+    const QPointer<frmInvia> self(this);
+    m_inRun = true;
+    int result = QDialog::Rejected;
+    for (;;) {
+        m_hiddenByMinimise = false;
+        m_ownerBack = false;
+        result = exec();
+        if (!self)
+            return QDialog::Rejected;
+        if (!m_hiddenByMinimise && !m_ownerBack)
+            break; // closed
+        if (!m_ownerBack) {
+            QEventLoop wait;
+            m_ownerWait = &wait;
+            const int how = wait.exec();
+            if (!self)
+                return QDialog::Rejected;
+            m_ownerWait = nullptr;
+            if (how != kOwnerBack) {
+                result = QDialog::Rejected;
+                break;
+            }
+        }
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    m_hiddenByMinimise = false;
+    m_inRun = false;
+    return result;
 }
 
 void frmInvia::supportLine(const QString& text)
@@ -515,6 +559,7 @@ void frmInvia::closeEvent(QCloseEvent* event)
     WorkFolder::remove(DirectoryTemporaneaFileInterniAlMessaggio);
     bError::Log_WriteFree(QStringLiteral("frmInvia.Form_QueryUnload() - Nascondo Form"));
     m_hiddenByMinimise = false;
+    m_ownerBack = false;
     hide();
     bError::Log_WriteFree(QStringLiteral("frmInvia.Form_QueryUnload() - Carica Destinatari"));
     emit closed();
@@ -534,7 +579,7 @@ void frmInvia::changeEvent(QEvent* event)
         return;
     // Minimising takes the main window down too; an idle window is hidden
     // and comes back with its owner, a sending one stays as it is.
-    if (m_idle) {
+    if (m_idle && parentWidget()) {
         m_hiddenByMinimise = true;
         setWindowState(windowState() & ~Qt::WindowMinimized);
         hide();
@@ -545,11 +590,23 @@ void frmInvia::changeEvent(QEvent* event)
 
 bool frmInvia::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_hiddenByMinimise && parentWidget() && watched == parentWidget()->window() &&
-        event->type() == QEvent::WindowStateChange && !parentWidget()->window()->isMinimized()) {
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || watched != owner || event->type() != QEvent::WindowStateChange || owner->isMinimized())
+        return QDialog::eventFilter(watched, event);
+    // The owner came back: so does this window, in its normal state.
+    if (m_hiddenByMinimise) {
         m_hiddenByMinimise = false;
-        setWindowModality(Qt::ApplicationModal);
-        show();
+        if (m_inRun) {
+            m_ownerBack = true; // run() shows the window again
+            if (m_ownerWait)
+                m_ownerWait->exit(kOwnerBack);
+        } else {
+            setWindowModality(Qt::ApplicationModal);
+            show();
+        }
+    } else if (isVisible() && isMinimized()) {
+        // Left minimised while a mailing ran.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     }
     return QDialog::eventFilter(watched, event);
 }

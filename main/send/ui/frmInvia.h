@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,6 +44,12 @@ public:
     // enabled, Details disabled, counters and the three lists filled again,
     // no message chosen.
     void prepareOpening();
+
+    // Shows the window modally until it is closed, like exec(). Minimising
+    // the idle window hides it and takes the owner down; run() then waits
+    // for the owner to come back and shows the window again as it was left,
+    // so one opening lasts until the user closes the window.
+    int run();
 
     QString DirectoryTemporaneaFileInterniAlMessaggio;
 
@@ -90,6 +97,9 @@ private:
     Connections m_conn;
     bool m_idle = true;
     bool m_hiddenByMinimise = false; // shown again when the owner comes back
+    bool m_inRun = false;
+    bool m_ownerBack = false;
+    QEventLoop* m_ownerWait = nullptr; // run() waiting for the owner to come back
     qint64 m_lastMailing = 0;
     std::optional<MessageLoader::Loaded> m_loaded;
     std::unique_ptr<SmtpComponent> m_smtp;
