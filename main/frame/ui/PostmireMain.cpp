@@ -17,10 +17,12 @@
 #include "main/language/ui/bLANGMain.h"
 #include "main/send/SendTexts.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSessionManager>
 #include <QTextStream>
 #include <QTimer>
 
@@ -36,6 +38,27 @@ void raise(QWidget* window)
     window->raise();
     window->activateWindow();
 }
+
+// Closes the main window through its close path once at a time: a second
+// request while the first one is still at work (an error dialog of the
+// shut-down is up) is not stacked on it.
+class SessionEnd
+{
+public:
+    explicit SessionEnd(QMainWindow* window) : m_window(window) {}
+    void closeMainWindow()
+    {
+        if (m_closing || !m_window)
+            return;
+        m_closing = true;
+        m_window->close();
+        m_closing = false;
+    }
+
+private:
+    QPointer<QMainWindow> m_window;
+    bool m_closing = false;
+};
 
 } // namespace
 
@@ -148,6 +171,21 @@ int Main(QApplication& app, const MainWindow& mainWindow)
             main->close();
         });
     }
+
+    // The end of the session (log-off, shut-down) and a stop from outside
+    // close the program the way the close box does, so layouts, placement
+    // and the log's closing lines are written.
+    SessionEnd sessionEnd(main);
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(
+        &app, &QGuiApplication::commitDataRequest, main,
+        [&sessionEnd](QSessionManager&) { sessionEnd.closeMainWindow(); }, Qt::DirectConnection);
+#endif
+    platform::TerminationSignals stopSignals;
+    QObject::connect(&stopSignals, &platform::TerminationSignals::received, main,
+                     [&sessionEnd](int) { sessionEnd.closeMainWindow(); });
+    if (!stopSignals.isActive())
+        bError::Log_WriteFree(QStringLiteral("TerminationSignals: ") + stopSignals.error());
 
     const int code = app.exec();
     delete main;
