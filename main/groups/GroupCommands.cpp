@@ -143,7 +143,7 @@ qint64 moveSelected(const QSqlDatabase& db, qint64 folder)
     return n;
 }
 
-bool moveRecipient(const QSqlDatabase& db, qint64 recipientId, const QString& nodeKey)
+bool moveRecipient(const QSqlDatabase& db, qint64 recipientId, const QString& nodeKey, qint64* previousFolder)
 {
     qint64 folder = 0;
     if (!GroupTree::folderNumber(nodeKey, &folder))
@@ -151,6 +151,11 @@ bool moveRecipient(const QSqlDatabase& db, qint64 recipientId, const QString& no
     Transaction transaction(db);
     if (folder > 0 && !groupExists(db, folder))
         return false;
+    const QVariant before = Database::scalar(db, GroupsSql::RecipientFolder, {recipientId});
+    if (!before.isValid() || before.isNull())
+        return false;
+    if (previousFolder)
+        *previousFolder = before.toLongLong();
     if (Database::exec(db, GroupsSql::MoveRecipient, {folder, recipientId}).numRowsAffected() <= 0)
         return false;
     transaction.commit();

@@ -59,8 +59,10 @@ qint64 moveSelected(const QSqlDatabase& db, qint64 folder);
 
 // Moves one recipient into the folder of a node key ("K<id>", "C0", "S0",
 // "B0"). False for "T0", for keys that name no folder and for a group that
-// does not exist; nothing changes then.
-bool moveRecipient(const QSqlDatabase& db, qint64 recipientId, const QString& nodeKey);
+// does not exist; nothing changes then. previousFolder, when given, gets the
+// folder the recipient left.
+bool moveRecipient(const QSqlDatabase& db, qint64 recipientId, const QString& nodeKey,
+                   qint64* previousFolder = nullptr);
 
 // Fields a folder can be split by: rgs, cap, loc, prov, campo1-campo5.
 const QStringList& splitFields();

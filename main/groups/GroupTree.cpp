@@ -40,6 +40,13 @@ QString fixedFolderText(const QString& colour, const QString& name, qint64 count
            QStringLiteral(")'/></TextBlock>");
 }
 
+QString descriptionText(qint64 total, qint64 selected, const QLocale& locale)
+{
+    return bVAR::DestinatariTotali + QLatin1Char(' ') + RecipientCounters::formatCount(total, locale) +
+           QLatin1Char('\n') + bVAR::DestinatariScelti + QLatin1Char(' ') +
+           RecipientCounters::formatCount(selected, locale);
+}
+
 bool IsFixedGroup(const QString& KeyGroup, bool WithMainGroup)
 {
     if (KeyGroup == BinKey || KeyGroup == SubscriptionsKey || KeyGroup == BlockListKey || KeyGroup == SearchKey)

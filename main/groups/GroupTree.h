@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -50,6 +51,11 @@ QString TextBlock(const QString& Testo, qint64 Selezionati, qint64 Totali);
 // A fixed folder's text: one run in its colour, "name (count)"; the name
 // escaped like a group's.
 QString fixedFolderText(const QString& colour, const QString& name, qint64 count);
+
+// The two count lines of the groups pane's description box: the total and
+// the selected recipients, each after its caption and a blank, with the
+// locale's digit grouping.
+QString descriptionText(qint64 total, qint64 selected, const QLocale& locale = QLocale());
 
 // The root or a fixed folder: "C0", "S0", "B0", "T0", and "K0" when
 // withMainGroup (exact comparison).

@@ -44,6 +44,7 @@ inline const QString MoveSelected =
 inline const QString SelectAll = QStringLiteral("UPDATE tb_destinatari SET sel = ? WHERE sel <> ?");
 
 // One recipient dropped on a folder. Values: folder, id.
+inline const QString RecipientFolder = QStringLiteral("SELECT id_grp FROM tb_destinatari WHERE id = ?");
 inline const QString MoveRecipient = QStringLiteral("UPDATE tb_destinatari SET id_grp = ? WHERE id = ?");
 
 // ---- split by a field (%1): the distinct values of the folder, compared

@@ -27,6 +27,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +36,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <cstdlib>
 
@@ -53,6 +55,9 @@ QSqlDatabase listDb()
 constexpr int KeyRole = GroupNodeDelegate::KeyRole;
 constexpr int NameRole = GroupNodeDelegate::NameRole;
 constexpr int MarkupRole = GroupNodeDelegate::MarkupRole;
+// The counts a group node shows, kept with it to tell what a recount changed.
+constexpr int TotalRole = Qt::UserRole + 10;
+constexpr int SelectedRole = Qt::UserRole + 11;
 
 // Commands that act on a folder of the tree; none of them acts on the
 // search results.
@@ -132,7 +137,7 @@ frmGruppi::frmGruppi(frmMain* main, QWidget* parent) : QMainWindow(parent), m_ma
         TREE_AfterLabelEdit(m_tree->itemFromIndex(index), text);
     });
     connect(m_delegate, &QAbstractItemDelegate::closeEditor, this, [this] { m_labelEditing = false; });
-    setCentralWidget(m_tree);
+    buildDescription();
     m_tree->viewport()->installEventFilter(this);
     m_tree->installEventFilter(this);
 
@@ -194,6 +199,7 @@ frmGruppi::frmGruppi(frmMain* main, QWidget* parent) : QMainWindow(parent), m_ma
         connect(m_main, &frmMain::countsChanged, this, [this](qint64 total, qint64 selected) {
             m_stcTotal->setText(bVAR::stcTotalDest + RecipientCounters::formatCount(total));
             m_stcSelect->setText(bVAR::stcTotalSel + RecipientCounters::formatCount(selected));
+            countsChanged(total, selected);
         });
         m_main->setRootFolderName(GroupTree::RootName);
         // The main menu's block-list commands are this pane's commands.
@@ -324,6 +330,50 @@ void frmGruppi::buildCommands()
     command(QStringLiteral("cmdDelDoppiDatabase"))->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
     command(QStringLiteral("cmdDelDoppiGroup"))->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
     addToolBar(Qt::TopToolBarArea, bar);
+}
+
+void frmGruppi::buildDescription()
+{
+    // The tree above, the description box of the shown folder below it.
+    auto* pic = new QWidget(this);
+    pic->setObjectName(QStringLiteral("PicGruppi"));
+    auto* v = new QVBoxLayout(pic);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    m_tree->setParent(pic);
+    v->addWidget(m_tree, 1);
+    auto* pc1 = new QFrame(pic);
+    pc1->setObjectName(QStringLiteral("Pc1"));
+    pc1->setFixedHeight(1);
+    pc1->setStyleSheet(QStringLiteral("#Pc1 { background: #A0A0A0; }"));
+    v->addWidget(pc1);
+    auto* pc2 = new QFrame(pic);
+    pc2->setObjectName(QStringLiteral("Pc2"));
+    pc2->setFixedHeight(3);
+    v->addWidget(pc2);
+    m_descr = new QFrame(pic);
+    m_descr->setObjectName(QStringLiteral("Descr"));
+    m_descr->setStyleSheet(QStringLiteral("#Descr { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                          "stop:0 #FFFFFF, stop:1 #E4E4E4); border-top: 1px solid #C0C0C0; }"));
+    auto* d = new QVBoxLayout(m_descr);
+    d->setContentsMargins(3, 4, 3, 4);
+    d->setSpacing(2);
+    m_lblTitle = new QLabel(m_descr);
+    m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont bold = m_lblTitle->font();
+    bold.setBold(true);
+    m_lblTitle->setFont(bold);
+    m_lblTitle->setTextFormat(Qt::PlainText);
+    m_lblDescription = new QLabel(m_descr);
+    m_lblDescription->setObjectName(QStringLiteral("lblDescription"));
+    m_lblDescription->setTextFormat(Qt::PlainText);
+    d->addWidget(m_lblTitle);
+    d->addWidget(m_lblDescription);
+    // Room for the name and the two count lines.
+    m_descr->setFixedHeight(8 + 2 * d->spacing() + m_lblTitle->fontMetrics().height() +
+                            2 * m_lblDescription->fontMetrics().height() + 2);
+    v->addWidget(m_descr);
+    setCentralWidget(pic);
 }
 
 QAction* frmGruppi::command(const QString& id) const
@@ -478,11 +528,17 @@ void frmGruppi::CaricaGruppiINI()
     for (const GroupTree::Node& n : std::as_const(nodes)) {
         QTreeWidgetItem* parent = n.parentKey.isEmpty() ? nullptr : byKey.value(n.parentKey);
         QTreeWidgetItem* item = addNode(parent, n.key, n.text, n.name, n.image);
+        if (GroupTree::groupId(n.key) >= 0) {
+            item->setData(0, TotalRole, n.total);
+            item->setData(0, SelectedRole, n.selected);
+        }
         byKey.insert(n.key, item);
         item->setExpanded(n.expanded);
     }
     if (!before.isEmpty() && !byKey.contains(before))
         ctx().NODO_SELEZIONATO.reset();
+    // Every node was counted just now.
+    m_counts.reset();
 }
 
 void frmGruppi::TREENodeClickINIT()
@@ -541,11 +597,52 @@ void frmGruppi::fixedLabel(const QString& key, const QString& colour, const QStr
     item->setExpanded(false);
 }
 
+void frmGruppi::fixedFolderLabel(const QString& key)
+{
+    const bool shown = key == selectedKey();
+    QString colour;
+    QString name;
+    GroupCountTracker::Counts c;
+    bool withSelected = false;
+    if (key == GroupTree::SearchKey) {
+        colour = GroupTree::SearchColour;
+        name = bVAR::GrpRicerche;
+        c.total = ctx().TOT_RICERCA;
+    } else {
+        qint64 folder = 0;
+        GroupTree::folderNumber(key, &folder);
+        if (key == GroupTree::BinKey) {
+            colour = GroupTree::BinColour;
+            name = bVAR::GrpCestino;
+        } else if (key == GroupTree::SubscriptionsKey) {
+            colour = GroupTree::SubscriptionsColour;
+            name = bVAR::GrpSubscribe;
+        } else {
+            colour = GroupTree::BlockListColour;
+            name = bVAR::GrpBlockList;
+        }
+        // The shown folder's box wants its selected rows too: the same one
+        // indexed count gives both.
+        if (shown) {
+            c = RecipientCounters::folderCounts(listDb(), folder);
+            withSelected = true;
+        } else {
+            c.total = key == GroupTree::BinKey             ? RecipientCounters::TotalCestino(listDb())
+                      : key == GroupTree::SubscriptionsKey ? RecipientCounters::TotalSubscribe(listDb())
+                                                           : RecipientCounters::TotalBlockList(listDb());
+        }
+    }
+    fixedLabel(key, colour, name, c.total);
+    if (shown)
+        showDescription(name, withSelected ? GroupTree::descriptionText(c.total, c.selected)
+                                           : bVAR::DestinatariTotali + QLatin1Char(' ') +
+                                                 RecipientCounters::formatCount(c.total));
+}
+
 void frmGruppi::AggiornaLabelCestino()
 {
     try {
-        fixedLabel(GroupTree::BinKey, GroupTree::BinColour, bVAR::GrpCestino,
-                   RecipientCounters::TotalCestino(listDb()));
+        fixedFolderLabel(GroupTree::BinKey);
     } catch (const platform::DatabaseError& e) {
         failed(QStringLiteral("AggiornaLabelCestino()"), e.text());
     }
@@ -554,8 +651,7 @@ void frmGruppi::AggiornaLabelCestino()
 void frmGruppi::AggiornaLabelIscrizioni()
 {
     try {
-        fixedLabel(GroupTree::SubscriptionsKey, GroupTree::SubscriptionsColour, bVAR::GrpSubscribe,
-                   RecipientCounters::TotalSubscribe(listDb()));
+        fixedFolderLabel(GroupTree::SubscriptionsKey);
     } catch (const platform::DatabaseError& e) {
         failed(QStringLiteral("AggiornaLabelIscrizioni()"), e.text());
     }
@@ -564,8 +660,7 @@ void frmGruppi::AggiornaLabelIscrizioni()
 void frmGruppi::AggiornaLabelBlockList()
 {
     try {
-        fixedLabel(GroupTree::BlockListKey, GroupTree::BlockListColour, bVAR::GrpBlockList,
-                   RecipientCounters::TotalBlockList(listDb()));
+        fixedFolderLabel(GroupTree::BlockListKey);
     } catch (const platform::DatabaseError& e) {
         failed(QStringLiteral("AggiornaLabelBlockList()"), e.text());
     }
@@ -573,26 +668,129 @@ void frmGruppi::AggiornaLabelBlockList()
 
 void frmGruppi::AggiornaLabelRicerche()
 {
-    fixedLabel(GroupTree::SearchKey, GroupTree::SearchColour, bVAR::GrpRicerche, ctx().TOT_RICERCA);
+    fixedFolderLabel(GroupTree::SearchKey);
 }
 
-void frmGruppi::UpdateDestInGruppi()
+void frmGruppi::showDescription(const QString& name, const QString& description)
+{
+    m_lblTitle->setText(name);
+    m_lblDescription->setText(description);
+}
+
+void frmGruppi::setGroupCounts(QTreeWidgetItem* item, const QString& name, const GroupCountTracker::Counts& c)
+{
+    setNodeText(item, GroupTree::TextBlock(name, c.selected, c.total), name);
+    item->setData(0, TotalRole, c.total);
+    item->setData(0, SelectedRole, c.selected);
+}
+
+GroupCountTracker::Counts frmGruppi::countsOf(const QTreeWidgetItem* item) const
+{
+    if (!item)
+        return {};
+    return {item->data(0, TotalRole).toLongLong(), item->data(0, SelectedRole).toLongLong()};
+}
+
+bool frmGruppi::recountGroup(qint64 id, const QString& routine)
+{
+    const QString key = GroupTree::groupKey(id);
+    QTreeWidgetItem* item = node(key);
+    if (!item) {
+        bMessage::ShowError(QStringLiteral("bFunctions"), routine, 0, 0,
+                            QStringLiteral("The folder %1 is not in the tree.").arg(key));
+        return false;
+    }
+    GroupCountTracker::Counts c;
+    try {
+        c = RecipientCounters::folderCounts(listDb(), id);
+    } catch (const platform::DatabaseError& e) {
+        QApplication::restoreOverrideCursor();
+        bMessage::ShowError(QStringLiteral("bFunctions"), routine, 0, 0, e.text());
+        return false;
+    }
+    const QString name = item->data(0, NameRole).toString();
+    if (key == selectedKey())
+        showDescription(name, GroupTree::descriptionText(c.total, c.selected));
+    setGroupCounts(item, name, c);
+    return true;
+}
+
+void frmGruppi::UpdateDestInGruppi(qint64 groupId, bool evenIfFixed)
+{
+    const QString selected = selectedKey();
+    if (GroupTree::IsFixedGroup(selected, false)) {
+        if (selected == GroupTree::BinKey)
+            AggiornaLabelCestino();
+        else if (selected == GroupTree::SubscriptionsKey)
+            AggiornaLabelIscrizioni();
+        else if (selected == GroupTree::BlockListKey)
+            AggiornaLabelBlockList();
+        else
+            AggiornaLabelRicerche();
+        if (!evenIfFixed)
+            return;
+    }
+    qint64 id = groupId;
+    if (groupId == SelectedNode) {
+        // Nothing selected yet, or a fixed folder: no group to recount.
+        id = GroupTree::groupId(selected);
+        if (id < 0 || !node(selected))
+            return;
+    }
+    recountGroup(id, QStringLiteral("UpdateDestInGruppi()"));
+}
+
+void frmGruppi::UpdateDestInGruppoMain()
+{
+    recountGroup(0, QStringLiteral("UpdateDestInGruppoMain()"));
+}
+
+void frmGruppi::RefreshContAllGruppi()
 {
     QHash<qint64, RecipientCounters::Counts> counts;
     try {
         counts = RecipientCounters::allFolderCounts(listDb());
     } catch (const platform::DatabaseError& e) {
-        failed(QStringLiteral("UpdateDestInGruppi()"), e.text());
+        QApplication::restoreOverrideCursor();
+        bMessage::ShowError(QStringLiteral("bFunctions"), QStringLiteral("RefreshContAllGruppi()"), 0, 0, e.text());
         return;
     }
+    const QString selected = selectedKey();
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
-        const qint64 id = GroupTree::groupId((*it)->data(0, KeyRole).toString());
-        if (id <= 0)
+        const QString key = (*it)->data(0, KeyRole).toString();
+        const qint64 id = GroupTree::groupId(key);
+        if (id < 0)
             continue;
         const RecipientCounters::Counts c = counts.value(id);
         const QString name = (*it)->data(0, NameRole).toString();
-        setNodeText(*it, GroupTree::TextBlock(name, c.selected, c.total), name);
+        setGroupCounts(*it, name, c);
+        if (key == selected)
+            showDescription(name, GroupTree::descriptionText(c.total, c.selected));
     }
+    m_counts.reset();
+}
+
+void frmGruppi::countsChanged(qint64 total, qint64 selected)
+{
+    const QString key = selectedKey();
+    const QTreeWidgetItem* shown = GroupTree::groupId(key) >= 0 ? node(key) : nullptr;
+    const GroupCountTracker::Counts before = countsOf(shown);
+    UpdateDestInGruppi(SelectedNode, false);
+    const GroupCountTracker::Counts after = countsOf(shown);
+    if (m_counts.othersChanged({total, selected}, before, after)) {
+        RefreshContAllGruppi();
+        m_counts.othersChanged({total, selected}, {}, {});
+    }
+    // Rows of the shown folder may have gone to the bin or the block list, or
+    // come back from them; the selected fixed folder was done above.
+    if (key != GroupTree::BinKey)
+        AggiornaLabelCestino();
+    if (key != GroupTree::BlockListKey)
+        AggiornaLabelBlockList();
+    if (key != GroupTree::SubscriptionsKey)
+        AggiornaLabelIscrizioni();
+    if (key != GroupTree::SearchKey)
+        AggiornaLabelRicerche();
 }
 
 void frmGruppi::failed(const QString& routine, const QString& text)
@@ -640,12 +838,14 @@ void frmGruppi::DividiGruppo(const QString& field)
     try {
         const QList<GroupCommands::Group> made = GroupCommands::split(listDb(), folder, field);
         for (const GroupCommands::Group& g : made)
-            addNode(parent, GroupTree::groupKey(g.id), GroupTree::TextBlock(g.name, g.selected, g.total), g.name,
-                    GroupTree::ImageGroup);
+            setGroupCounts(addNode(parent, GroupTree::groupKey(g.id), QString(), g.name, GroupTree::ImageGroup), g.name,
+                           {g.total, g.selected});
         parent->setExpanded(true);
+        // The new groups came with their counts; only the split folder changed.
+        recountGroup(folder, QStringLiteral("DividiGruppo()"));
+        m_counts.reset();
         if (m_main)
             m_main->requeryGrid();
-        UpdateDestInGruppi();
     } catch (const platform::DatabaseError& e) {
         failed(QStringLiteral("DividiGruppo()"), e.text());
         return;
@@ -678,8 +878,9 @@ void frmGruppi::groupsDeleted(const QList<qint64>& groupIds, const QString& pare
         parent = node(GroupTree::RootKey);
     if (parent)
         setSelected(parent);
+    // Their rows went to the bin: every count first, then the parent's folder.
+    RefreshContAllGruppi();
     ClickSuTREE(parent ? parent->data(0, KeyRole).toString() : GroupTree::RootKey, false);
-    UpdateDestInGruppi();
 }
 
 void frmGruppi::Dks_CommandClick(const QString& id)
@@ -701,10 +902,14 @@ void frmGruppi::Dks_CommandClick(const QString& id)
             if (current && folder > 0) {
                 const GroupCommands::Group copy = GroupCommands::copyGroup(db, folder);
                 QTreeWidgetItem* parent = node(GroupTree::groupKey(copy.parent));
-                if (copy.id > 0 && parent)
-                    addNode(parent, GroupTree::groupKey(copy.id),
-                            GroupTree::TextBlock(copy.name, copy.selected, copy.total), copy.name,
-                            GroupTree::ImageGroup);
+                if (copy.id > 0 && parent) {
+                    QTreeWidgetItem* item = addNode(parent, GroupTree::groupKey(copy.id),
+                                                    GroupTree::TextBlock(copy.name, copy.selected, copy.total),
+                                                    copy.name, GroupTree::ImageGroup);
+                    setGroupCounts(item, copy.name, {copy.total, copy.selected});
+                }
+                // The copy's rows join the totals; every other node is as it was.
+                m_counts.reset();
             }
         } else if (id == QLatin1String("cmdPopMailingRinomina")) {
             if (current && DropRules::canDrag(key)) {
@@ -719,15 +924,17 @@ void frmGruppi::Dks_CommandClick(const QString& id)
         } else if (id == QLatin1String("cmdPopMailingSelAllGRP") || id == QLatin1String("cmdPopMailingSelNotGRP")) {
             if (hasFolder) {
                 GridCommands::setSelection(db, folder, id == QLatin1String("cmdPopMailingSelAllGRP"));
+                // The grid's recount brings the node and the description along.
                 if (m_main)
                     m_main->requeryGrid();
-                UpdateDestInGruppi();
+                else
+                    UpdateDestInGruppi(SelectedNode, false);
             }
         } else if (id == QLatin1String("cmdPopMailingSelAllDB") || id == QLatin1String("cmdPopMailingSelNotDB")) {
             GroupCommands::setAllSelection(db, id == QLatin1String("cmdPopMailingSelAllDB"));
+            RefreshContAllGruppi();
             if (m_main)
                 m_main->requeryGrid();
-            UpdateDestInGruppi();
         } else if (id == QLatin1String("cmdGruppiCopiaSelezionati") ||
                    id == QLatin1String("cmdGruppiSpostaSelezionati")) {
             if (hasFolder && folder >= 0) {
@@ -735,9 +942,9 @@ void frmGruppi::Dks_CommandClick(const QString& id)
                     GroupCommands::copySelected(db, folder);
                 else
                     GroupCommands::moveSelected(db, folder);
+                RefreshContAllGruppi();
                 if (m_main)
                     m_main->requeryGrid();
-                UpdateDestInGruppi();
                 outcome();
             }
         } else if (id == QLatin1String("cmdCestinoSvuota")) {
@@ -808,10 +1015,10 @@ void frmGruppi::cleanBlockList()
         return;
     }
     QApplication::restoreOverrideCursor();
+    AggiornaLabelCestino();
+    RefreshContAllGruppi();
     if (m_main)
         m_main->requeryGrid();
-    AggiornaLabelCestino();
-    UpdateDestInGruppi();
     outcome();
 }
 
@@ -831,7 +1038,9 @@ void frmGruppi::TREE_AfterLabelEdit(QTreeWidgetItem* item, const QString& text)
         if (!GroupCommands::renameGroup(listDb(), id, text, &stored))
             return; // an empty name is refused: the node keeps its name
         const RecipientCounters::Counts c = RecipientCounters::folderCounts(listDb(), id);
-        setNodeText(item, GroupTree::TextBlock(stored, c.selected, c.total), stored);
+        setGroupCounts(item, stored, c);
+        if (selectedKey() == key)
+            showDescription(stored, GroupTree::descriptionText(c.total, c.selected));
     } catch (const platform::DatabaseError& e) {
         failed(QStringLiteral("TREE_AfterLabelEdit()"), e.text());
         return;
@@ -892,20 +1101,27 @@ bool frmGruppi::TREE_DragDrop(QObject* source, const QPoint& pos)
     if (!source || source->objectName() != QLatin1String("Grd") || !m_main)
         return false;
     const qint64 recipient = m_main->IdDragUser();
+    qint64 from = -1;
     try {
-        if (recipient <= 0 || !GroupCommands::moveRecipient(listDb(), recipient, dropKey))
+        if (recipient <= 0 || !GroupCommands::moveRecipient(listDb(), recipient, dropKey, &from))
             return false;
     } catch (const platform::DatabaseError& e) {
         failed(QStringLiteral("TREE_DragDrop()"), e.text());
         return false;
     }
+    // The two folders the row left and joined are the only ones that changed.
+    qint64 to = 0;
+    if (from >= 0 && node(GroupTree::groupKey(from)))
+        recountGroup(from, QStringLiteral("TREE_DragDrop()"));
+    if (GroupTree::folderNumber(dropKey, &to) && to >= 0 && to != from)
+        recountGroup(to, QStringLiteral("TREE_DragDrop()"));
+    m_counts.reset();
     setSelected(target);
     ClickSuTREE(dropKey, true);
     AggiornaLabelBlockList();
     AggiornaLabelCestino();
     AggiornaLabelIscrizioni();
     AggiornaLabelRicerche();
-    UpdateDestInGruppi();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/frame/MainViews.h"
+#include "main/groups/GroupCountTracker.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -9,6 +10,7 @@
 
 class QAction;
 class QDropEvent;
+class QFrame;
 class QLabel;
 class QMenu;
 class QTreeWidget;
@@ -25,7 +27,9 @@ class GroupNodeDelegate;
 // (a QObject holding the commands as QActions named by their ids), the
 // toolbar "ToolBar1", the menus "popMailing", "popGruppi", "popCestino",
 // "popSubscribe", "popBlockList" and "popGruppiDividi", the status bar
-// "stDown" with "stcSelect" and "stcTotal".
+// "stDown" with "stcSelect" and "stcTotal", and under the tree the
+// description box "Descr" with "lblTitle" (the shown folder's name) and
+// "lblDescription" (its counts).
 class frmGruppi : public QMainWindow, public GroupViews
 {
     Q_OBJECT
@@ -64,8 +68,21 @@ public:
     void AggiornaLabelIscrizioni();
     void AggiornaLabelBlockList();
     void AggiornaLabelRicerche();
-    // Recounts every group node (one grouped query).
-    void UpdateDestInGruppi();
+    // Group number meaning the selected node.
+    static constexpr qint64 SelectedNode = -999;
+    // Recounts one group node (SelectedNode: the selected one) and, when it
+    // is the selected node, the description box. While a fixed folder is
+    // selected its label is refreshed first, and the group only when
+    // evenIfFixed is true.
+    void UpdateDestInGruppi(qint64 groupId, bool evenIfFixed);
+    // Recounts the root node (the rows held directly in folder 0).
+    void UpdateDestInGruppoMain();
+    // Recounts every group node and the root (one grouped query).
+    void RefreshContAllGruppi();
+    // The main window's totals changed: the selected node, the description
+    // box, the fixed folders' labels, and every group node when rows moved
+    // in groups other than the shown one.
+    void countsChanged(qint64 total, qint64 selected);
 
     // A recipient row dropped on the node at pos of the tree's viewport
     // (source: the object the drag started from; only the main grid "Grd"
@@ -108,7 +125,15 @@ private:
                              int image);
     void setNodeText(QTreeWidgetItem* item, const QString& markup, const QString& name);
     void setSelected(QTreeWidgetItem* item);
+    void buildDescription();
     void fixedLabel(const QString& key, const QString& colour, const QString& name, qint64 count);
+    // A fixed folder's label; when it is the selected node, the description
+    // box too. Throws platform::DatabaseError.
+    void fixedFolderLabel(const QString& key);
+    void setGroupCounts(QTreeWidgetItem* item, const QString& name, const GroupCountTracker::Counts& c);
+    GroupCountTracker::Counts countsOf(const QTreeWidgetItem* item) const;
+    void showDescription(const QString& name, const QString& description);
+    bool recountGroup(qint64 id, const QString& routine);
     void outcome();
     void failed(const QString& routine, const QString& text);
     void exportBlockList();
@@ -121,6 +146,10 @@ private:
     QObject* m_dks = nullptr;
     QTreeWidget* m_tree = nullptr;
     GroupNodeDelegate* m_delegate = nullptr;
+    QFrame* m_descr = nullptr;
+    QLabel* m_lblTitle = nullptr;
+    QLabel* m_lblDescription = nullptr;
+    GroupCountTracker m_counts;
     QLabel* m_stcSelect = nullptr;
     QLabel* m_stcTotal = nullptr;
     QMenu* m_popMailing = nullptr;

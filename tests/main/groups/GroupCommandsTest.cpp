@@ -198,6 +198,20 @@ TEST_F(GroupCommandsTest, LargeRecipientIdIsDroppedExactly)
     EXPECT_EQ(value(12345678, QStringLiteral("id_grp")).toLongLong(), g);
 }
 
+TEST_F(GroupCommandsTest, RecipientDropTellsTheFolderTheRowLeft)
+{
+    const qint64 g = addGroup(QStringLiteral("G"));
+    const qint64 r = add(-2, QStringLiteral("x@x.it"));
+    qint64 from = 99;
+    EXPECT_TRUE(moveRecipient(db, r, GroupTree::groupKey(g), &from));
+    EXPECT_EQ(from, -2);
+    // A row that is not there moves nothing and tells nothing.
+    from = 99;
+    EXPECT_FALSE(moveRecipient(db, 424242, QStringLiteral("C0"), &from));
+    EXPECT_EQ(from, 99);
+    EXPECT_EQ(count(QStringLiteral("id_grp = -1")), 0);
+}
+
 // ---- split
 
 TEST_F(GroupCommandsTest, SplitMakesOneGroupPerExactValue)

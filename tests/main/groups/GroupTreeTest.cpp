@@ -1,6 +1,7 @@
 #include "GroupsFixture.h"
 
 #include "main/groups/GroupTree.h"
+#include "main/language/bVAR.h"
 #include "tests/support/CaseName.h"
 
 #include <QStringList>
@@ -180,6 +181,17 @@ TEST(GroupTreeKeyTest, FolderNumbers)
     EXPECT_FALSE(GroupTree::folderNumber(QStringLiteral("T0"), &n));
     EXPECT_FALSE(GroupTree::folderNumber(QStringLiteral("K-3"), &n));
     EXPECT_FALSE(GroupTree::folderNumber(QStringLiteral("Kx"), &n));
+}
+
+TEST(GroupTreeTextTest, DescriptionHasTwoCountLinesWithGrouping)
+{
+    EXPECT_EQ(GroupTree::descriptionText(1234567, 1200, QLocale(QLocale::English, QLocale::UnitedStates)),
+              bVAR::DestinatariTotali + QStringLiteral(" 1,234,567\n") + bVAR::DestinatariScelti +
+                  QStringLiteral(" 1,200"));
+    EXPECT_EQ(GroupTree::descriptionText(0, 0, QLocale(QLocale::Italian, QLocale::Italy)),
+              bVAR::DestinatariTotali + QStringLiteral(" 0\n") + bVAR::DestinatariScelti + QStringLiteral(" 0"));
+    EXPECT_TRUE(GroupTree::descriptionText(25000, 3, QLocale(QLocale::Italian, QLocale::Italy))
+                    .contains(QStringLiteral(" 25.000\n")));
 }
 
 } // namespace
