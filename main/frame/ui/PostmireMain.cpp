@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QPointer>
-#include <QSessionManager>
 #include <QTextStream>
 #include <QTimer>
 
@@ -172,15 +171,13 @@ int Main(QApplication& app, const MainWindow& mainWindow)
         });
     }
 
-    // The end of the session (log-off, shut-down) and a stop from outside
-    // close the program the way the close box does, so layouts, placement
-    // and the log's closing lines are written.
+    // A stop from outside (SIGTERM at shut-down, SIGHUP at log-off, SIGINT)
+    // closes the program the way the close box does, so layouts, placement
+    // and the log's closing lines are written. The session manager's end of
+    // the session arrives as the application's Quit event, which closes the
+    // top-level windows and so runs the same close path; its request to
+    // save data also comes for mere checkpoints, so it does not close.
     SessionEnd sessionEnd(main);
-#ifndef QT_NO_SESSIONMANAGER
-    QObject::connect(
-        &app, &QGuiApplication::commitDataRequest, main,
-        [&sessionEnd](QSessionManager&) { sessionEnd.closeMainWindow(); }, Qt::DirectConnection);
-#endif
     platform::TerminationSignals stopSignals;
     QObject::connect(&stopSignals, &platform::TerminationSignals::received, main,
                      [&sessionEnd](int) { sessionEnd.closeMainWindow(); });
