@@ -40,7 +40,7 @@ public:
     explicit frmInvia(const Connections& connections, QWidget* parent = nullptr);
     ~frmInvia() override;
 
-    // What every opening does before the window is shown (exec()): Send
+    // What every opening does before the window is shown (run()): Send
     // enabled, Details disabled, counters and the three lists filled again,
     // no message chosen.
     void prepareOpening();
