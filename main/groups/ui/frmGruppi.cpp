@@ -772,6 +772,8 @@ void frmGruppi::RefreshContAllGruppi()
 
 void frmGruppi::countsChanged(qint64 total, qint64 selected)
 {
+    if (m_tree->topLevelItemCount() == 0)
+        return; // the pane has not built its tree yet
     const QString key = selectedKey();
     const QTreeWidgetItem* shown = GroupTree::groupId(key) >= 0 ? node(key) : nullptr;
     const GroupCountTracker::Counts before = countsOf(shown);
