@@ -15,10 +15,13 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTimer>
 
 #include <functional>
+#include <iostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -257,4 +260,39 @@ TEST_F(SendWindowRun, AnIdleWindowWithoutOwnerIsNotHiddenByMinimising)
     EXPECT_TRUE(w.isVisible());
     w.close();
     EXPECT_FALSE(w.isVisible());
+}
+
+// Run by the test below in a process of its own: ending the application's
+// event loops cannot be undone inside one test process.
+TEST_F(SendWindowRun, DISABLED_ProgramEndsWhileTheWindowIsHidden)
+{
+    if (qEnvironmentVariable("POSTMIRE_SEND_RUN_CHILD") != QStringLiteral("1"))
+        GTEST_SKIP() << "run by SendWindowRun tests as a child process";
+    QMainWindow owner;
+    owner.show();
+    frmInvia w(c, &owner);
+    w.prepareOpening();
+    Script script({{"shown", [&] { return w.isVisible(); }, [&] { w.setWindowState(Qt::WindowMinimized); }},
+                   // What the main window's shut-down does.
+                   {"hidden", [&] { return !w.isVisible(); }, [] { QCoreApplication::exit(0); }}},
+                  [] { QCoreApplication::exit(0); });
+    const int result = w.run();
+    std::cout << "RUN_RESULT " << result << " steps=" << (script.done() ? 1 : 0)
+              << " visible=" << (w.isVisible() ? 1 : 0) << std::endl;
+}
+
+TEST_F(SendWindowRun, TheProgramEndingWhileTheWindowIsHiddenEndsRun)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("POSTMIRE_SEND_RUN_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=SendWindowRun.DISABLED_ProgramEndsWhileTheWindowIsHidden")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray out = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("RUN_RESULT 0 steps=1 visible=0")) << out.toStdString();
 }
