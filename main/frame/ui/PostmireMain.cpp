@@ -159,18 +159,6 @@ int Main(QApplication& app, const MainWindow& mainWindow)
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 
-    bool ok = false;
-    const int exitAfter = qEnvironmentVariableIntValue("POSTMIRE_EXIT_AFTER_MS", &ok);
-    if (ok && exitAfter >= 0) {
-        QTextStream(stdout) << "MAIN_WINDOW_SHOWN" << Qt::endl;
-        QTimer::singleShot(exitAfter, main, [main] {
-            // What a test run checks: the main window as the user would see it.
-            QTextStream(stdout) << "MAIN_WINDOW visible=" << (main->isVisible() ? 1 : 0)
-                                << " title=" << main->windowTitle() << Qt::endl;
-            main->close();
-        });
-    }
-
     // A stop from outside (SIGTERM at shut-down, SIGHUP at log-off, SIGINT)
     // closes the program the way the close box does, so layouts, placement
     // and the log's closing lines are written. The session manager's end of
@@ -183,6 +171,18 @@ int Main(QApplication& app, const MainWindow& mainWindow)
                      [&sessionEnd](int) { sessionEnd.closeMainWindow(); });
     if (!stopSignals.isActive())
         bError::Log_WriteFree(QStringLiteral("TerminationSignals: ") + stopSignals.error());
+
+    bool ok = false;
+    const int exitAfter = qEnvironmentVariableIntValue("POSTMIRE_EXIT_AFTER_MS", &ok);
+    if (ok && exitAfter >= 0) {
+        QTextStream(stdout) << "MAIN_WINDOW_SHOWN" << Qt::endl;
+        QTimer::singleShot(exitAfter, main, [main] {
+            // What a test run checks: the main window as the user would see it.
+            QTextStream(stdout) << "MAIN_WINDOW visible=" << (main->isVisible() ? 1 : 0)
+                                << " title=" << main->windowTitle() << Qt::endl;
+            main->close();
+        });
+    }
 
     const int code = app.exec();
     delete main;

@@ -237,7 +237,7 @@ void frmMain::openSendWindow()
     });
     connect(&send, &frmInvia::closed, this, [this] { requeryGrid(); });
     send.prepareOpening();
-    send.exec();
+    send.run();
 }
 
 template <class Window>
@@ -1650,8 +1650,19 @@ void frmMain::CheckLanguage()
         bError::Log_Write(QStringLiteral("CheckLanguage"), QStringLiteral("2"), 0, error);
 }
 
+double frmMain::GetSizeDatabaseMb()
+{
+    const double mb = ListFileCommands::sizeMb(ctx().PATH_DATABASE);
+    if (mb >= 0)
+        return mb;
+    reportError(QStringLiteral("GetSizeDatabaseMb()"),
+                QStringLiteral("%1: the file does not exist").arg(ctx().PATH_DATABASE));
+    return 0;
+}
+
 void frmMain::VisualizzaDatabaseInStatus()
 {
+    GetSizeDatabaseMb();
     m_stcDatabase->setText(ListFileCommands::statusText(ctx().PATH_DATABASE));
 }
 
@@ -1681,10 +1692,12 @@ void frmMain::OpenList(const QString& chosenPath)
                                  QStringLiteral("pathDBase.dll");
         if (!ListFileCommands::writePathFile(pathFile, path, &error))
             reportError(QStringLiteral("OpenList()"), error);
+        // The filter bar starts empty on the list just opened; a cancelled
+        // choice keeps it.
+        m_filter.clear();
+        ctx().FILTRO_GRIGLIA.clear();
+        ctx().FILTRO_GRIGLIA_VALUES.clear();
     }
-    m_filter.clear();
-    ctx().FILTRO_GRIGLIA.clear();
-    ctx().FILTRO_GRIGLIA_VALUES.clear();
     if (m_treeReloader)
         m_treeReloader();
     openFolder(QStringLiteral("K0"), rootFolderName(), false);
@@ -1721,8 +1734,7 @@ void frmMain::CompactList()
     if (!ok)
         return reportError(QStringLiteral("Dks_CommandClick()"), error);
     bMessage::ShowMessage(bVAR::MsgCompactTitolo, bVAR::MsgCompactTitolo,
-                          bVAR::MsgCompactTesto +
-                              QLocale().toString(ListFileCommands::sizeMb(ctx().PATH_DATABASE), 'f', 3) +
+                          bVAR::MsgCompactTesto + QLocale().toString(GetSizeDatabaseMb(), 'f', 3) +
                               QStringLiteral(" Mb."),
                           QStringLiteral("Postmire"), 3, 6);
 }

@@ -109,6 +109,9 @@ public:
     void SelectLanguage(const QString& code);
     void CheckLanguage();
     void VisualizzaDatabaseInStatus();
+    // Size of the open list in megabytes; a missing file is reported and
+    // counts as 0.
+    double GetSizeDatabaseMb();
     void OpenList(const QString& chosenPath = {});
     void SaveList(const QString& chosenPath = {});
     void CompactList();

@@ -1,5 +1,6 @@
 #include "ListFixture.h"
 
+#include "common/ui/bMessage.h"
 #include "mailaccounts/AccountSchema.h"
 #include "main/frame/Placement.h"
 #include "main/frame/PostmireContext.h"
@@ -352,3 +353,28 @@ TEST_F(frmMainTest, SendCommandWantsSelectedRecipientsThenOpensTheSendWindow)
     platform::Database::close(QString::fromLatin1(PostmireContext::CONN_ACCOUNT));
     platform::Database::close(QString::fromLatin1(PostmireContext::CONN_HISTORYSTATS));
 }
+
+namespace {
+
+// The size of the open list in the status bar: a list file that has gone is
+// reported and shown as 0.
+TEST_F(frmMainTest, AListFileThatHasGoneIsReportedWithItsSize)
+{
+    auto w = load();
+    EXPECT_GT(w->GetSizeDatabaseMb(), 0.0);
+    PostmireContext::instance().PATH_DATABASE = path + QStringLiteral(".gone");
+    bool told = false;
+    testsupport::onNextModal<QDialog>([&](QDialog& d) {
+        told = true;
+        d.done(1);
+    });
+    w->VisualizzaDatabaseInStatus();
+    EXPECT_TRUE(told);
+    EXPECT_EQ(bMessage::lastError().ErrRoutine, QStringLiteral("GetSizeDatabaseMb()"));
+    const QLabel* status = w->findChild<QLabel*>(QStringLiteral("stcDatabase"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("DB: (0"))) << status->text().toStdString();
+    PostmireContext::instance().PATH_DATABASE = path;
+}
+
+} // namespace
