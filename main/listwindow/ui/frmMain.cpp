@@ -222,22 +222,26 @@ void frmMain::openSendWindow()
                               6, this);
         return;
     }
-    // Made for each opening, so it always works on the connections of the
-    // list that is open now.
+    // Loaded once and kept, so the options the user set stay from one
+    // opening to the next; each opening works on the list open now.
     frmInvia::Connections c;
     c.list = listDb();
     c.stats = PostmireContext::connection(PostmireContext::CONN_HISTORYSTATS);
     c.accounts = PostmireContext::connection(PostmireContext::CONN_ACCOUNT);
     c.historyFolder = ctx().PATH_HISTORY;
-    frmInvia send(c, this);
-    connect(&send, &frmInvia::mailingFinished, this, [this] {
-        // The root folder shows what the mailing left selected.
-        openFolder(QStringLiteral("K0"), QString(), true);
-        recount();
-    });
-    connect(&send, &frmInvia::closed, this, [this] { requeryGrid(); });
-    send.prepareOpening();
-    send.run();
+    if (!m_frmInvia) {
+        m_frmInvia = new frmInvia(c, this);
+        connect(m_frmInvia, &frmInvia::mailingFinished, this, [this] {
+            // The root folder shows what the mailing left selected.
+            openFolder(QStringLiteral("K0"), QString(), true);
+            recount();
+        });
+        connect(m_frmInvia, &frmInvia::closed, this, [this] { requeryGrid(); });
+    } else {
+        m_frmInvia->setConnections(c);
+    }
+    m_frmInvia->prepareOpening();
+    m_frmInvia->run();
 }
 
 template <class Window>

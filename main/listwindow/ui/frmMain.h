@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class frmExpDati;
+class frmInvia;
 class frmDelFromTxt;
 class frmBlockFromTxt;
 
@@ -264,6 +265,8 @@ private:
     // The language ticked at start; a new choice applies from the next start.
     QString m_tickedLanguage;
     QStringList m_operatorNames;
+    // Loaded at the first opening and kept, hidden, for the rest of the run.
+    QPointer<frmInvia> m_frmInvia;
     QPointer<frmExpDati> m_frmExpDati;
     QPointer<frmDelFromTxt> m_frmDelFromTxt;
     QPointer<frmBlockFromTxt> m_frmBlockFromTxt;

@@ -217,6 +217,12 @@ void frmInvia::startProgram(const QString& program, const QStringList& arguments
         bMessage::ShowError(QStringLiteral("frmInvia"), QString::fromLatin1(routine), 0, 0, error);
 }
 
+void frmInvia::setConnections(const Connections& connections)
+{
+    if (m_idle)
+        m_conn = connections;
+}
+
 void frmInvia::prepareOpening()
 {
     cmdInvia->setEnabled(true);

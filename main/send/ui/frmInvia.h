@@ -40,6 +40,11 @@ public:
     explicit frmInvia(const Connections& connections, QWidget* parent = nullptr);
     ~frmInvia() override;
 
+    // The connections of the list open now; the window is kept between
+    // openings and another list may have been opened meanwhile. Only while
+    // no mailing runs.
+    void setConnections(const Connections& connections);
+
     // What every opening does before the window is shown (run()): Send
     // enabled, Details disabled, counters and the three lists filled again,
     // no message chosen.

@@ -16,6 +16,7 @@
 #include "tests/common/ModalDriver.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>
@@ -350,6 +352,31 @@ TEST_F(frmMainTest, SendCommandWantsSelectedRecipientsThenOpensTheSendWindow)
     });
     w->Dks_CommandClick(QStringLiteral("cmdInvia"));
     EXPECT_EQ(shown, QStringList{QStringLiteral("frmInvia")});
+
+    // The window is kept between openings: the options the user set are
+    // there again, the message choice is not.
+    testsupport::onNextModal<QDialog>([&](QDialog& d) {
+        d.findChild<QCheckBox*>(QStringLiteral("chkReplyTo"))->setChecked(true);
+        d.findChild<QLineEdit*>(QStringLiteral("txtReply"))->setText(QStringLiteral("risposte@x.it"));
+        d.findChild<QCheckBox*>(QStringLiteral("chkContatore"))->setChecked(true);
+        d.findChild<QLineEdit*>(QStringLiteral("txtFile"))->setText(QStringLiteral("/tmp/m.msg"));
+        d.reject();
+    });
+    w->Dks_CommandClick(QStringLiteral("cmdInvia"));
+    QString reply;
+    bool counter = false;
+    QString file = QStringLiteral("unset");
+    testsupport::onNextModal<QDialog>([&](QDialog& d) {
+        reply = d.findChild<QLineEdit*>(QStringLiteral("txtReply"))->text();
+        counter = d.findChild<QCheckBox*>(QStringLiteral("chkContatore"))->isChecked();
+        file = d.findChild<QLineEdit*>(QStringLiteral("txtFile"))->text();
+        d.reject();
+    });
+    w->Dks_CommandClick(QStringLiteral("cmdInvia"));
+    EXPECT_EQ(reply, QStringLiteral("risposte@x.it"));
+    EXPECT_TRUE(counter);
+    EXPECT_TRUE(file.isEmpty());
+    EXPECT_EQ(w->findChildren<QDialog*>(QStringLiteral("frmInvia")).size(), 1);
     platform::Database::close(QString::fromLatin1(PostmireContext::CONN_ACCOUNT));
     platform::Database::close(QString::fromLatin1(PostmireContext::CONN_HISTORYSTATS));
 }
