@@ -46,6 +46,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -1650,7 +1651,14 @@ void frmMain::CheckLanguage()
     const bool ok = LanguageChoice::CheckLanguage(platform::Paths::settingsFolder(), &ticked, &error);
     m_tickedLanguage = ticked;
     applyLanguageTick();
-    if (!ok)
+    if (ok)
+        return;
+    // Before the first choice there is no file yet: nothing to tell.
+    const QString file =
+        QDir(platform::Paths::settingsFolder()).filePath(QString::fromLatin1(LanguageChoice::FileName));
+    if (QFileInfo::exists(file))
+        reportError(QStringLiteral("CheckLanguage()"), error);
+    else
         bError::Log_Write(QStringLiteral("CheckLanguage"), QStringLiteral("2"), 0, error);
 }
 

@@ -404,4 +404,23 @@ TEST_F(frmMainTest, AListFileThatHasGoneIsReportedWithItsSize)
     PostmireContext::instance().PATH_DATABASE = path;
 }
 
+// A current-language file that is there but cannot be read is reported;
+// none at all (before the first choice) is not.
+TEST_F(frmMainTest, AnUnreadableLanguageFileIsReported)
+{
+    const QString file = QDir(platform::Paths::settingsFolder()).filePath(QStringLiteral("LANGz.lng"));
+    QFile::remove(file);
+    load();
+    EXPECT_NE(bMessage::lastError().ErrRoutine, QStringLiteral("CheckLanguage()"));
+    ASSERT_TRUE(QDir().mkpath(file));
+    bool told = false;
+    testsupport::onNextModal<QDialog>([&](QDialog& d) {
+        told = true;
+        d.done(1);
+    });
+    auto w = load();
+    EXPECT_TRUE(told);
+    EXPECT_EQ(bMessage::lastError().ErrRoutine, QStringLiteral("CheckLanguage()"));
+}
+
 } // namespace
