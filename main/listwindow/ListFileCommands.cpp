@@ -188,9 +188,9 @@ double sizeMb(const QString& path)
     return static_cast<double>(fi.size()) / 1024.0 / 1024.0;
 }
 
-QString statusText(const QString& path, const QLocale& locale)
+QString statusText(const QString& path, double mb, const QLocale& locale)
 {
-    return QStringLiteral("DB: (") + locale.toString(qMax(0.0, sizeMb(path)), 'f', 3) + QStringLiteral(" Mb) ") + path;
+    return QStringLiteral("DB: (") + locale.toString(qMax(0.0, mb), 'f', 3) + QStringLiteral(" Mb) ") + path;
 }
 
 } // namespace ListFileCommands

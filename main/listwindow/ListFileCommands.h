@@ -48,7 +48,8 @@ bool compact(const QString& connectionName, const QString& listPath, QString* er
 
 // Size of the file in megabytes (bytes / 1024 / 1024); -1 when missing.
 double sizeMb(const QString& path);
-// "DB: (<size with three decimals> Mb) <path>".
-QString statusText(const QString& path, const QLocale& locale = QLocale());
+// "DB: (<size with three decimals> Mb) <path>"; a negative size (a missing
+// file) shows as 0.
+QString statusText(const QString& path, double sizeMb, const QLocale& locale = QLocale());
 
 } // namespace ListFileCommands

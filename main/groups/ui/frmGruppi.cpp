@@ -682,6 +682,9 @@ void frmGruppi::setGroupCounts(QTreeWidgetItem* item, const QString& name, const
     setNodeText(item, GroupTree::TextBlock(name, c.selected, c.total), name);
     item->setData(0, TotalRole, c.total);
     item->setData(0, SelectedRole, c.selected);
+    // The shown folder's box follows its node.
+    if (item->data(0, KeyRole).toString() == selectedKey())
+        showDescription(name, GroupTree::descriptionText(c.total, c.selected));
 }
 
 GroupCountTracker::Counts frmGruppi::countsOf(const QTreeWidgetItem* item) const
@@ -708,10 +711,7 @@ bool frmGruppi::recountGroup(qint64 id, const QString& routine)
         bMessage::ShowError(QStringLiteral("bFunctions"), routine, 0, 0, e.text());
         return false;
     }
-    const QString name = item->data(0, NameRole).toString();
-    if (key == selectedKey())
-        showDescription(name, GroupTree::descriptionText(c.total, c.selected));
-    setGroupCounts(item, name, c);
+    setGroupCounts(item, item->data(0, NameRole).toString(), c);
     return true;
 }
 
@@ -755,17 +755,10 @@ void frmGruppi::RefreshContAllGruppi()
         bMessage::ShowError(QStringLiteral("bFunctions"), QStringLiteral("RefreshContAllGruppi()"), 0, 0, e.text());
         return;
     }
-    const QString selected = selectedKey();
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
-        const QString key = (*it)->data(0, KeyRole).toString();
-        const qint64 id = GroupTree::groupId(key);
-        if (id < 0)
-            continue;
-        const RecipientCounters::Counts c = counts.value(id);
-        const QString name = (*it)->data(0, NameRole).toString();
-        setGroupCounts(*it, name, c);
-        if (key == selected)
-            showDescription(name, GroupTree::descriptionText(c.total, c.selected));
+        const qint64 id = GroupTree::groupId((*it)->data(0, KeyRole).toString());
+        if (id >= 0)
+            setGroupCounts(*it, (*it)->data(0, NameRole).toString(), counts.value(id));
     }
     m_counts.reset();
 }
@@ -905,10 +898,9 @@ void frmGruppi::Dks_CommandClick(const QString& id)
                 const GroupCommands::Group copy = GroupCommands::copyGroup(db, folder);
                 QTreeWidgetItem* parent = node(GroupTree::groupKey(copy.parent));
                 if (copy.id > 0 && parent) {
-                    QTreeWidgetItem* item = addNode(parent, GroupTree::groupKey(copy.id),
-                                                    GroupTree::TextBlock(copy.name, copy.selected, copy.total),
-                                                    copy.name, GroupTree::ImageGroup);
-                    setGroupCounts(item, copy.name, {copy.total, copy.selected});
+                    setGroupCounts(
+                        addNode(parent, GroupTree::groupKey(copy.id), QString(), copy.name, GroupTree::ImageGroup),
+                        copy.name, {copy.total, copy.selected});
                 }
                 // The copy's rows join the totals; every other node is as it was.
                 m_counts.reset();
@@ -1041,8 +1033,6 @@ void frmGruppi::TREE_AfterLabelEdit(QTreeWidgetItem* item, const QString& text)
             return; // an empty name is refused: the node keeps its name
         const RecipientCounters::Counts c = RecipientCounters::folderCounts(listDb(), id);
         setGroupCounts(item, stored, c);
-        if (selectedKey() == key)
-            showDescription(stored, GroupTree::descriptionText(c.total, c.selected));
     } catch (const platform::DatabaseError& e) {
         failed(QStringLiteral("TREE_AfterLabelEdit()"), e.text());
         return;
@@ -1111,19 +1101,13 @@ bool frmGruppi::TREE_DragDrop(QObject* source, const QPoint& pos)
         failed(QStringLiteral("TREE_DragDrop()"), e.text());
         return false;
     }
-    // The two folders the row left and joined are the only ones that changed.
-    qint64 to = 0;
+    // The folder the row left is recounted here; opening the one it joined
+    // recounts that node and the fixed-folder labels with the counters.
     if (from >= 0 && node(GroupTree::groupKey(from)))
         recountGroup(from, QStringLiteral("TREE_DragDrop()"));
-    if (GroupTree::folderNumber(dropKey, &to) && to >= 0 && to != from)
-        recountGroup(to, QStringLiteral("TREE_DragDrop()"));
     m_counts.reset();
     setSelected(target);
     ClickSuTREE(dropKey, true);
-    AggiornaLabelBlockList();
-    AggiornaLabelCestino();
-    AggiornaLabelIscrizioni();
-    AggiornaLabelRicerche();
     return true;
 }
 

@@ -839,6 +839,15 @@ int shownColumn(const QTableView* view, const RecipientGridModel* model, int col
 
 } // namespace
 
+void frmMain::makeCurrent(QTableView* view, const QModelIndex& index)
+{
+    // The caller loads the editor itself, once.
+    m_settingCurrent = true;
+    view->setCurrentIndex(index);
+    m_settingCurrent = false;
+    view->scrollTo(index);
+}
+
 void frmMain::showGridRow(int row, int column)
 {
     const int rows = m_model->rowCount();
@@ -849,11 +858,7 @@ void frmMain::showGridRow(int row, int column)
     row = qBound(0, row, rows - 1);
     if (column < 0)
         column = m_grd->currentIndex().column();
-    const QModelIndex index = m_model->index(row, shownColumn(m_grd, m_model, column));
-    m_settingCurrent = true;
-    m_grd->setCurrentIndex(index);
-    m_settingCurrent = false;
-    m_grd->scrollTo(index);
+    makeCurrent(m_grd, m_model->index(row, shownColumn(m_grd, m_model, column)));
     if (m_loadRecipient)
         m_loadRecipient(m_model->idAt(row));
 }
@@ -862,12 +867,9 @@ void frmMain::showSearchRow(int row)
 {
     const int rows = m_searchModel->rowCount();
     if (rows > 0) {
-        const QModelIndex index = m_searchModel->index(
-            qBound(0, row, rows - 1), shownColumn(m_grdRicerca, m_searchModel, m_grdRicerca->currentIndex().column()));
-        m_settingCurrent = true;
-        m_grdRicerca->setCurrentIndex(index);
-        m_settingCurrent = false;
-        m_grdRicerca->scrollTo(index);
+        makeCurrent(m_grdRicerca,
+                    m_searchModel->index(qBound(0, row, rows - 1), shownColumn(m_grdRicerca, m_searchModel,
+                                                                               m_grdRicerca->currentIndex().column())));
     }
     CaricaDatiUserSearch();
 }
@@ -1674,8 +1676,7 @@ double frmMain::GetSizeDatabaseMb()
 
 void frmMain::VisualizzaDatabaseInStatus()
 {
-    GetSizeDatabaseMb();
-    m_stcDatabase->setText(ListFileCommands::statusText(ctx().PATH_DATABASE));
+    m_stcDatabase->setText(ListFileCommands::statusText(ctx().PATH_DATABASE, GetSizeDatabaseMb()));
 }
 
 void frmMain::OpenList(const QString& chosenPath)

@@ -181,6 +181,9 @@ private:
     void showGridRow(int row, int column = -1);
     // The same for the search grid.
     void showSearchRow(int row);
+    // Makes index current and shows it without the editor following the
+    // current-row signal.
+    void makeCurrent(QTableView* view, const QModelIndex& index);
     // Reads the shown folder again and makes the row current.
     void requery(int row, int column = -1);
     void runSearch(int currentRow);

@@ -136,7 +136,7 @@ TEST(ListFileCommandsTest, CompactWorkFileIsNeverTheList)
 
 TEST_F(ListFilesTest, StatusTextHasThreeDecimals)
 {
-    const QString t = ListFileCommands::statusText(path, QLocale(QLocale::English));
+    const QString t = ListFileCommands::statusText(path, ListFileCommands::sizeMb(path), QLocale(QLocale::English));
     EXPECT_TRUE(t.startsWith(QStringLiteral("DB: (0.")));
     EXPECT_TRUE(t.endsWith(QStringLiteral(" Mb) ") + path));
     EXPECT_EQ(ListFileCommands::sizeMb(path + QStringLiteral("x")), -1);

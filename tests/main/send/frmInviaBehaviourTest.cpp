@@ -1,4 +1,5 @@
 #include "main/send/ui/frmInvia.h"
+#include "tests/main/send/SendWindowFixture.h"
 
 #include "common/ui/TaskDialog.h"
 #include "mailaccounts/AccountSchema.h"
@@ -52,30 +53,9 @@ private:
     QTimer m_timer;
 };
 
-class SendWindowBehaviour : public ::testing::Test
+class SendWindowBehaviour : public SendWindowFixture
 {
 protected:
-    QString dir = testsupport::TestEnvironment::scratchFolder();
-    frmInvia::Connections c;
-
-    void SetUp() override
-    {
-        QDir().mkpath(platform::Paths::dataFolder()); // the application log's folder
-        c.list = Database::open(dir + QStringLiteral("/list.mdb"), QStringLiteral("b-list"));
-        ListDatabaseSchema::create(c.list);
-        c.stats = Database::open(dir + QStringLiteral("/stats.mdb"), QStringLiteral("b-stats"));
-        HistorySchema::createStats(c.stats);
-        c.accounts = Database::open(dir + QStringLiteral("/acc.mdb"), QStringLiteral("b-acc"));
-        AccountSchema::create(c.accounts);
-        c.historyFolder = dir + QStringLiteral("/History");
-    }
-    void TearDown() override
-    {
-        c = {};
-        for (const char* n : {"b-list", "b-stats", "b-acc"})
-            Database::close(QString::fromLatin1(n));
-    }
-
     qint64 addAccount(const QString& nome, const QString& email, int testState, quint16 port = 25)
     {
         cAccMitt acc;

@@ -1,4 +1,5 @@
 #include "main/send/ui/frmInvia.h"
+#include "tests/main/send/SendWindowFixture.h"
 
 #include "mailaccounts/AccountSchema.h"
 #include "main/frame/ListDatabaseSchema.h"
@@ -73,30 +74,9 @@ private:
     QDeadlineTimer m_deadline;
 };
 
-class SendWindowRun : public ::testing::Test
+class SendWindowRun : public SendWindowFixture
 {
 protected:
-    QString dir = testsupport::TestEnvironment::scratchFolder();
-    frmInvia::Connections c;
-
-    void SetUp() override
-    {
-        QDir().mkpath(platform::Paths::dataFolder()); // the application log's folder
-        c.list = Database::open(dir + QStringLiteral("/list.mdb"), QStringLiteral("r-list"));
-        ListDatabaseSchema::create(c.list);
-        c.stats = Database::open(dir + QStringLiteral("/stats.mdb"), QStringLiteral("r-stats"));
-        HistorySchema::createStats(c.stats);
-        c.accounts = Database::open(dir + QStringLiteral("/acc.mdb"), QStringLiteral("r-acc"));
-        AccountSchema::create(c.accounts);
-        c.historyFolder = dir + QStringLiteral("/History");
-    }
-    void TearDown() override
-    {
-        c = {};
-        for (const char* n : {"r-list", "r-stats", "r-acc"})
-            Database::close(QString::fromLatin1(n));
-    }
-
     template <class T>
     static T* child(const QWidget& w, const char* name)
     {

@@ -1,5 +1,6 @@
 #include "main/send/ui/frmInvia.h"
 #include "main/send/ui/frmAnteprima.h"
+#include "tests/main/send/SendWindowFixture.h"
 
 #include "mailaccounts/AccountSchema.h"
 #include "main/frame/ListDatabaseSchema.h"
@@ -22,31 +23,17 @@ using platform::Database;
 
 namespace {
 
-class SendWindow : public ::testing::Test
+class SendWindow : public SendWindowFixture
 {
 protected:
-    QString dir = testsupport::TestEnvironment::scratchFolder();
-    frmInvia::Connections c;
     void SetUp() override
     {
-        c.list = Database::open(dir + QStringLiteral("/list.mdb"), QStringLiteral("w-list"));
-        ListDatabaseSchema::create(c.list);
-        c.stats = Database::open(dir + QStringLiteral("/stats.mdb"), QStringLiteral("w-stats"));
-        HistorySchema::createStats(c.stats);
-        c.accounts = Database::open(dir + QStringLiteral("/acc.mdb"), QStringLiteral("w-acc"));
-        AccountSchema::create(c.accounts);
-        c.historyFolder = dir + QStringLiteral("/History");
+        SendWindowFixture::SetUp();
         for (int i = 0; i < 1250; ++i)
             Database::exec(c.list, QStringLiteral("INSERT INTO tb_destinatari (id_grp, sel, email) VALUES (1, 1, ?)"),
                            {QStringLiteral("r%1@example.org").arg(i)});
         Database::exec(c.list,
                        QStringLiteral("INSERT INTO tb_destinatari (id_grp, sel, email) VALUES (-1, 1, 'x@y.it')"));
-    }
-    void TearDown() override
-    {
-        c = {};
-        for (const char* n : {"w-list", "w-stats", "w-acc"})
-            Database::close(QString::fromLatin1(n));
     }
 };
 
