@@ -29,8 +29,10 @@
 #include "main/listwindow/RecipientGridModel.h"
 #include "main/listwindow/SearchCommands.h"
 #include "main/listwindow/SearchConditions.h"
-#include "main/listwindow/ui/ListDelegate.h"
+#include "main/listwindow/ui/ListPanes.h"
 #include "main/listwindow/ui/MailboxProgressPane.h"
+#include "main/listwindow/ui/RecipientGridPane.h"
+#include "main/listwindow/ui/SearchPane.h"
 #include "main/send/ui/frmInvia.h"
 #include "platform/AppSettings.h"
 #include "platform/Database.h"
@@ -65,8 +67,6 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
-
 PostmireContext& ctx()
 {
     return PostmireContext::instance();
@@ -75,50 +75,6 @@ PostmireContext& ctx()
 QSqlDatabase listDb()
 {
     return PostmireContext::connection(PostmireContext::CONN_DATA);
-}
-
-// The caption string of a grid column key (empty for keys without one).
-QString captionName(const QString& key)
-{
-    static const QHash<QString, QString> names = [] {
-        QHash<QString, QString> h;
-        const char* pairs[][2] = {{"sel", "xxxSend"},      {"email", "xxxEmail"},    {"rgs", "xxxRagioneSociale"},
-                                  {"piva", "xxxPIva"},     {"cog", "xxxCognome"},    {"nom", "xxxNome"},
-                                  {"codfis", "xxxCodFis"}, {"ind", "xxxIndirizzo"},  {"cap", "xxxCAP"},
-                                  {"loc", "xxxLocalita"},  {"prov", "xxxProvincia"}, {"tel", "xxxTelefono"},
-                                  {"fax", "xxxFax"},       {"cell", "xxxCellulare"}};
-        for (auto& p : pairs)
-            h.insert(QString::fromLatin1(p[0]), QString::fromLatin1(p[1]));
-        for (int i = 1; i <= 9; ++i)
-            h.insert(QStringLiteral("campo%1").arg(i), QStringLiteral("xxxCampo%1").arg(i));
-        for (int i = 1; i <= 3; ++i) {
-            h.insert(QStringLiteral("data%1").arg(i), QStringLiteral("xxxData%1").arg(i));
-            h.insert(QStringLiteral("ora%1").arg(i), QStringLiteral("xxxOra%1").arg(i));
-        }
-        return h;
-    }();
-    return names.value(key);
-}
-
-QString captionOf(const QString& key)
-{
-    const QString n = captionName(key);
-    const QString* s = n.isEmpty() ? nullptr : bVAR::byName(n);
-    return s ? *s : QString();
-}
-
-// The 29 searchable fields in the order of the field list.
-QStringList searchColumns()
-{
-    QStringList l = {QStringLiteral("sel"), QStringLiteral("email"), QStringLiteral("rgs"),    QStringLiteral("piva"),
-                     QStringLiteral("cog"), QStringLiteral("nom"),   QStringLiteral("codfis"), QStringLiteral("ind"),
-                     QStringLiteral("cap"), QStringLiteral("loc"),   QStringLiteral("prov"),   QStringLiteral("tel"),
-                     QStringLiteral("fax"), QStringLiteral("cell")};
-    for (const QString& f : ListColumns::fields()) {
-        if (ListColumns::isFreeField(f))
-            l << f;
-    }
-    return l;
 }
 
 std::function<void(frmMain&)>& paneBuilder()
@@ -150,7 +106,7 @@ QString frmMain::ownText(const QString& name, const QString& builtIn)
 void frmMain::applyOwnTexts()
 {
     for (const QString& host : {QStringLiteral("Dks"), QStringLiteral("DksGrid")}) {
-        QObject* h = host == QLatin1String("Dks") ? m_dks : m_dksGrid;
+        QObject* h = host == QLatin1String("Dks") ? m_dks : static_cast<QObject*>(m_gridPane->host());
         for (QAction* a : h->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (!a->objectName().isEmpty())
                 a->setText(ownText(host + QLatin1Char('.') + a->objectName(), a->text()));
@@ -160,8 +116,10 @@ void frmMain::applyOwnTexts()
                 m->setTitle(ownText(host + QLatin1Char('.') + m->objectName(), m->title()));
         }
     }
-    m_lblRicercheTitolo->setText(ownText(QStringLiteral("lblRicercheTitolo"), m_lblRicercheTitolo->text()));
-    m_grdFilter->setToolTip(ownText(QStringLiteral("GrdFilter.ToolTip"), m_grdFilter->toolTip()));
+    QLabel* title = m_searchPane->titleLabel();
+    title->setText(ownText(QStringLiteral("lblRicercheTitolo"), title->text()));
+    QWidget* filter = m_gridPane->filterGrid();
+    filter->setToolTip(ownText(QStringLiteral("GrdFilter.ToolTip"), filter->toolTip()));
 }
 
 void frmMain::setPaneBuilder(std::function<void(frmMain&)> builder)
@@ -188,14 +146,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Postmire"));
-    resize(10800 / TwipsPerPixel, 7530 / TwipsPerPixel);
+    resize(10800 / ListPanes::TwipsPerPixel, 7530 / ListPanes::TwipsPerPixel);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     m_quit = [] { QCoreApplication::exit(0); };
-    m_model = new RecipientGridModel(this);
-    m_model->setObjectName(QStringLiteral("Adodc"));
-    m_model->setConnectionName(QString::fromLatin1(PostmireContext::CONN_DATA));
-    m_searchModel = new RecipientGridModel(this);
-    m_searchModel->setConnectionName(QString::fromLatin1(PostmireContext::CONN_DATA));
     buildCommands();
     buildCentre();
     ctx().views.list = this;
@@ -437,10 +390,13 @@ void frmMain::buildCentre()
     m_centre = new QStackedWidget(this);
     m_centre->setObjectName(QStringLiteral("picClient"));
     setCentralWidget(m_centre);
-    buildGridPanel();
-    buildSearchPanel();
-    m_centre->addWidget(m_picHead);
-    m_centre->addWidget(m_picRicerca);
+    m_gridPane = new RecipientGridPane(*this, m_centre);
+    m_searchPane = new SearchPane(*this, *m_gridPane, m_centre);
+    m_centre->addWidget(m_gridPane);
+    m_centre->addWidget(m_searchPane);
+    connect(m_gridPane, &RecipientGridPane::hint, m_stcHelp, &QLabel::setText);
+    connect(m_searchPane, &SearchPane::hint, m_stcHelp, &QLabel::setText);
+    connect(m_gridPane, &RecipientGridPane::columnRenamed, this, &frmMain::columnRenamed);
 }
 
 void frmMain::setGroupsWindow(QWidget* w)
@@ -484,406 +440,84 @@ void frmMain::reportError(const QString& routine, const QString& text)
     bMessage::ShowError(QStringLiteral("frmMain"), routine, 0, 0, text);
 }
 
-// ---------------------------------------------------------------- grid panel
+// ---------------------------------------------------------------- grid pane
 
-void frmMain::buildGridPanel()
+RecipientGridModel* frmMain::gridModel() const
 {
-    m_picHead = new QWidget(this);
-    m_picHead->setObjectName(QStringLiteral("PicHead"));
-    auto* v = new QVBoxLayout(m_picHead);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    m_rctHead = new QFrame(m_picHead);
-    m_rctHead->setObjectName(QStringLiteral("rctHead"));
-    m_rctHead->setFixedHeight(66);
-    m_rctHead->setStyleSheet(QStringLiteral("#rctHead { background: #E0E0E0; border-bottom: 1px solid #C0C0C0; }"));
-    auto* hv = new QVBoxLayout(m_rctHead);
-    hv->setContentsMargins(5, 0, 5, 0);
-    m_lblHeadTitolo = new QLabel(QStringLiteral("Head"), m_rctHead);
-    m_lblHeadTitolo->setObjectName(QStringLiteral("lblHeadTitolo"));
-    QFont bold = m_lblHeadTitolo->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.4);
-    m_lblHeadTitolo->setFont(bold);
-    m_lblHeadDescr = new QLabel(QStringLiteral("Descrizione Head"), m_rctHead);
-    m_lblHeadDescr->setObjectName(QStringLiteral("lblHeadDescr"));
-    m_lblHeadDescr->setWordWrap(true);
-    hv->addWidget(m_lblHeadTitolo);
-    hv->addWidget(m_lblHeadDescr, 1);
-    v->addWidget(m_rctHead);
-
-    m_dksGrid = new QMainWindow(m_picHead, Qt::Widget);
-    m_dksGrid->setObjectName(QStringLiteral("DksGrid"));
-    v->addWidget(m_dksGrid, 1);
-    auto* tool = new QToolBar(QStringLiteral("Tool User"), m_dksGrid);
-    tool->setObjectName(QStringLiteral("ToolUser"));
-    m_dksGrid->addToolBar(tool);
-    struct Cmd
-    {
-        const char* id;
-        const char* caption;
-    };
-    const Cmd gridCmds[] = {{"cmdPopMailingUserNew", "Nuovo destinatario in questa cartella"},
-                            {"cmdPopMailingUserDuplica", "Duplica destinatario"},
-                            {"cmdPopMailingUserDel", "Elimina destinatario"},
-                            {"cmdUndoUser", "Ripristina"},
-                            {"cmdUndoSel", ""},
-                            {"cmdPopMailingSelAllGRP", "Seleziona tutti i destinatari della cartella"},
-                            {"cmdPopMailingSelNotGRP", "Deseleziona tutti i destinatari della cartella"},
-                            {"cmdPopMailingSvuotaCartella", "Svuota cartella"},
-                            {"cmdPopMailingDelAllSel", "Elimina destinatari selezionati in questo gruppo"},
-                            {"cmdMoveToBlockList", "Sposta in block list"},
-                            {"cmdMoveToBlockListAllSel", "Sposta in block list tutti i selezionati"},
-                            {"cmdFilterClear", "Cancella il filtro"},
-                            {"cmdPopHeadRename", "Rinomina colonna"}};
-    m_popMailingGrd = new QMenu(m_dksGrid);
-    m_popMailingGrd->setObjectName(QStringLiteral("popMailingGrd"));
-    m_popMailingGrdHeader = new QMenu(m_dksGrid);
-    m_popMailingGrdHeader->setObjectName(QStringLiteral("popMailingGrdHeader"));
-    for (const Cmd& c : gridCmds) {
-        QAction* a = addCommand(m_dksGrid, QString::fromLatin1(c.id), QString::fromUtf8(c.caption));
-        const QString id = a->objectName();
-        if (id == QLatin1String("cmdPopHeadRename")) {
-            m_popMailingGrdHeader->addAction(a);
-            continue;
-        }
-        if (id != QLatin1String("cmdUndoSel"))
-            tool->addAction(a);
-        if (id != QLatin1String("cmdFilterClear"))
-            m_popMailingGrd->addAction(a);
-    }
-
-    auto* picGrd = new QWidget(m_dksGrid);
-    picGrd->setObjectName(QStringLiteral("picGrd"));
-    m_dksGrid->setCentralWidget(picGrd);
-    auto* gv = new QVBoxLayout(picGrd);
-    gv->setContentsMargins(0, 0, 0, 0);
-    gv->setSpacing(0);
-    m_grdFilter = new QTableWidget(1, 0, picGrd);
-    m_grdFilter->setObjectName(QStringLiteral("GrdFilter"));
-    m_grdFilter->horizontalHeader()->setVisible(false);
-    m_grdFilter->verticalHeader()->setVisible(true);
-    m_grdFilter->setVerticalHeaderLabels({QStringLiteral("\u2315")});
-    m_grdFilter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_grdFilter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_grdFilter->setFixedHeight(m_grdFilter->verticalHeader()->defaultSectionSize() + 4);
-    m_grdFilter->setToolTip(QStringLiteral("Filter Bars..."));
-    gv->addWidget(m_grdFilter);
-    m_grd = new QTableView(picGrd);
-    m_grd->setObjectName(QStringLiteral("Grd"));
-    m_grd->setModel(m_model);
-    m_grd->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grd->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grd->setDragEnabled(true);
-    m_grd->setDragDropMode(QAbstractItemView::DragOnly);
-    m_grd->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_grd->horizontalHeader()->setSectionsMovable(true);
-    m_grd->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_grd->verticalHeader()->setDefaultSectionSize(20);
-    m_grd->installEventFilter(this);
-    // Mouse moves over the grids put their hints in the status bar.
-    m_grd->viewport()->setMouseTracking(true);
-    m_grd->viewport()->installEventFilter(this);
-    m_grdFilter->viewport()->setMouseTracking(true);
-    m_grdFilter->viewport()->installEventFilter(this);
-    gv->addWidget(m_grd, 1);
-
-    connect(m_grdFilter, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (m_syncingFilter)
-            return;
-        const QString key = m_model->columns().value(item->column());
-        m_filter.setText(key, item->text());
-        GrdFilter_AfterEdit();
-    });
-    connect(m_grd->horizontalScrollBar(), &QScrollBar::valueChanged, m_grdFilter->horizontalScrollBar(),
-            &QScrollBar::setValue);
-    QHeaderView* h = m_grd->horizontalHeader();
-    connect(h, &QHeaderView::sectionMoved, this, [this, h](int logical, int oldVisual, int newVisual) {
-        // id, id_grp and sel keep their places; only field columns move.
-        if (oldVisual < 3 || newVisual < 3) {
-            QSignalBlocker b(h);
-            h->moveSection(newVisual, oldVisual);
-            return;
-        }
-        Q_UNUSED(logical);
-        ResizeFiltro();
-        writeGridLayout();
-    });
-    connect(h, &QHeaderView::sectionResized, this, [this](int, int, int) {
-        if (!m_loaded || m_syncingFilter)
-            return;
-        ResizeFiltro();
-        writeGridLayout();
-    });
-    connect(h, &QHeaderView::sectionClicked, this, [this](int logical) {
-        const QString key = m_model->columns().value(logical);
-        // Each column remembers its own direction: its first click sorts it
-        // descending, the next ascending, and so on.
-        const bool ascending = m_sortSettings.value(key) == 2;
-        m_sortSettings.insert(key, ascending ? 1 : 2);
-        const int column = m_grd->currentIndex().column();
-        m_model->setSort(key, ascending);
-        if (!m_model->reload())
-            reportError(QStringLiteral("Grd_MouseUp()"), m_model->lastError());
-        m_grd->horizontalHeader()->setSortIndicatorShown(true);
-        m_grd->horizontalHeader()->setSortIndicator(logical, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-        showGridRow(0, column);
-    });
-    connect(h, &QHeaderView::customContextMenuRequested, this, [this, h](const QPoint& pos) {
-        const int logical = h->logicalIndexAt(pos);
-        if (logical < 0)
-            return;
-        m_headerMenuColumn = logical;
-        const QString key = m_model->columns().value(logical);
-        if (!ListColumns::isFreeField(key))
-            return;
-        command(QStringLiteral("DksGrid"), QStringLiteral("cmdPopHeadRename"))
-            ->setText(bVAR::RinominaColonna + QLatin1Char(' ') +
-                      m_model->headerData(logical, Qt::Horizontal).toString());
-        m_popMailingGrdHeader->popup(h->mapToGlobal(pos));
-    });
-    connect(m_grd, &QTableView::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (m_grd->indexAt(pos).isValid() && m_model->rowCount() > 0)
-            m_popMailingGrd->popup(m_grd->viewport()->mapToGlobal(pos));
-    });
-    connect(m_grd, &QTableView::pressed, this, [this](const QModelIndex& i) { m_idDragUser = m_model->idAt(i.row()); });
-    connect(m_grd->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& now, const QModelIndex& before) {
-                if (!m_settingCurrent && now.row() != before.row() && now.row() >= 0 && m_loadRecipient)
-                    m_loadRecipient(m_model->idAt(now.row()));
-            });
-    connect(m_model, &RecipientGridModel::cellRefused, this, [this](const QString&, int outcome) {
-        bMessage::ShowMessage(bVAR::ValoreNonCorretto, bVAR::Attenzione, bVAR::RipetereOperazione,
-                              QStringLiteral("Postmire"), 3, 6);
-        Q_UNUSED(outcome);
-    });
-    connect(m_model, &RecipientGridModel::cellWritten, this, [this](qint64 id, const QString& key) {
-        if (m_loadRecipient)
-            m_loadRecipient(id);
-        if (key == QLatin1String("sel"))
-            UpdateDestInStatus();
-    });
-    // A value the database refuses leaves the row as it was; the user is told.
-    connect(m_model, &RecipientGridModel::cellWriteFailed, this,
-            [this](const QString& error) { reportError(QStringLiteral("AggiornaCampoNelDatabase()"), error); });
+    return m_gridPane->model();
 }
 
-bool frmMain::eventFilter(QObject* watched, QEvent* event)
+RecipientGridModel* frmMain::searchModel() const
 {
-    if (event->type() == QEvent::MouseMove) {
-        if (watched == m_grd->viewport())
-            m_stcHelp->setText(QStringLiteral("Tot.Contacts: ") + QLocale().toString(m_model->rowCount()));
-        else if (watched == m_grdFilter->viewport())
-            m_stcHelp->setText(QStringLiteral("Filter Bars..."));
-    }
-    if (watched == m_grd && event->type() == QEvent::KeyRelease) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        const QModelIndex cur = m_grd->currentIndex();
-        if (k->key() == Qt::Key_Delete && cur.isValid() && (m_model->flags(cur) & Qt::ItemIsEditable))
-            m_model->setData(cur, QString(), Qt::EditRole);
-    }
-    return QMainWindow::eventFilter(watched, event);
+    return m_searchPane->model();
+}
+
+const FilterBar& frmMain::filterBar() const
+{
+    return m_gridPane->filterBar();
+}
+
+FilterBar& frmMain::filterBar()
+{
+    return m_gridPane->filterBar();
+}
+
+qint64 frmMain::IdDragUser() const
+{
+    return m_gridPane->IdDragUser();
+}
+
+void frmMain::loadRecipient(qint64 id)
+{
+    if (m_loadRecipient)
+        m_loadRecipient(id);
+}
+
+void frmMain::reloadTree()
+{
+    if (m_treeReloader)
+        m_treeReloader();
 }
 
 void frmMain::applyGridLayout()
 {
-    QString error;
-    GridLayout layout;
-    if (!GridLayout::read(gridLayoutFile(), &layout, &error)) {
-        // A missing or unusable layout file gets the installed layout back.
-        layout = GridLayout::defaultLayout();
-        if (!QFile::exists(gridLayoutFile()))
-            layout.write(gridLayoutFile(), nullptr);
-        else
-            bError::Log_Write(QStringLiteral("LeggiMainGrid"), QStringLiteral("1"), 0, error);
-    }
-    m_layout = layout;
-    const QStringList keys = layout.dataKeys();
-    if (keys != m_model->columns()) {
-        m_model->setColumns(keys);
-        m_searchModel->setColumns(keys);
-    }
-    m_syncingFilter = true;
-    QHeaderView* h = m_grd->horizontalHeader();
-    for (int i = 0; i < h->count(); ++i) {
-        if (h->visualIndex(i) != i)
-            h->moveSection(h->visualIndex(i), i);
-    }
-    for (int i = 0; i < keys.size(); ++i) {
-        const int w = layout.width(i + 1) / TwipsPerPixel;
-        const bool hidden = i < 2 || w <= 0;
-        m_grd->setColumnHidden(i, hidden);
-        if (!hidden)
-            m_grd->setColumnWidth(i, w);
-    }
-    m_syncingFilter = false;
-}
-
-void frmMain::writeGridLayout()
-{
-    QHeaderView* h = m_grd->horizontalHeader();
-    QStringList keys = {QString()};
-    QList<int> widths = {m_grd->verticalHeader()->width() * TwipsPerPixel};
-    for (int visual = 0; visual < h->count(); ++visual) {
-        const int logical = h->logicalIndex(visual);
-        keys << m_model->columns().value(logical);
-        widths << (m_grd->isColumnHidden(logical) ? 0 : h->sectionSize(logical) * TwipsPerPixel);
-    }
-    m_layout.setColumns(keys, widths);
-    QString error;
-    if (!m_layout.write(gridLayoutFile(), &error))
-        reportError(QStringLiteral("grd_AfterUserResize()"), error);
+    m_gridPane->applyGridLayout();
+    m_searchPane->setColumns(m_gridPane->model()->columns());
 }
 
 void frmMain::RinominaNomiColonna()
 {
-    const QStringList keys = m_model->columns();
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString caption = captionOf(keys.at(i));
-        const QString shown = caption.isEmpty() ? keys.at(i) : caption;
-        m_model->setHeaderData(i, Qt::Horizontal, shown);
-        m_searchModel->setHeaderData(i, Qt::Horizontal, shown);
-    }
+    m_gridPane->RinominaNomiColonna();
+    m_searchPane->RinominaNomiColonna();
 }
 
 void frmMain::ResizeFiltro()
 {
-    m_syncingFilter = true;
-    const QStringList keys = m_model->columns();
-    m_grdFilter->setColumnCount(static_cast<int>(keys.size()));
-    QHeaderView* gh = m_grd->horizontalHeader();
-    QHeaderView* fh = m_grdFilter->horizontalHeader();
-    for (int i = 0; i < keys.size(); ++i) {
-        auto* item = m_grdFilter->item(0, i);
-        if (!item) {
-            item = new QTableWidgetItem;
-            m_grdFilter->setItem(0, i, item);
-        }
-        item->setText(m_filter.text(keys.at(i)));
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (ListColumns::kind(keys.at(i)) != ListColumns::Kind::YesNo)
-            f |= Qt::ItemIsEditable;
-        item->setFlags(f);
-        m_grdFilter->setColumnHidden(i, m_grd->isColumnHidden(i));
-        m_grdFilter->setColumnWidth(i, gh->sectionSize(i));
-        const int fromVisual = fh->visualIndex(i);
-        const int toVisual = gh->visualIndex(i);
-        if (fromVisual != toVisual)
-            fh->moveSection(fromVisual, toVisual);
-    }
-    m_grdFilter->verticalHeader()->setFixedWidth(m_grd->verticalHeader()->width());
-    m_grdFilter->horizontalScrollBar()->setValue(m_grd->horizontalScrollBar()->value());
-    const bool active = !ctx().FILTRO_GRIGLIA.isEmpty();
-    m_grdFilter->setStyleSheet(active ? QStringLiteral("QTableWidget { background: #FFE9B5; color: #804000; }")
-                                      : QString());
-    m_syncingFilter = false;
+    m_gridPane->ResizeFiltro();
 }
 
 void frmMain::GrdFilter_AfterEdit()
 {
-    SqlFilter f;
-    QHeaderView* h = m_grd->horizontalHeader();
-    QStringList order;
-    for (int visual = 0; visual < h->count(); ++visual)
-        order << m_model->columns().value(h->logicalIndex(visual));
-    const QStringList refused = m_filter.build(order, &f);
-    ctx().FILTRO_GRIGLIA = f.sql;
-    ctx().FILTRO_GRIGLIA_VALUES = f.values;
-    ResizeFiltro();
-    OpenFolder(m_nodeKey, m_nodeName);
-    // A date or time that cannot be read filters nothing, and the user is told.
-    if (!refused.isEmpty())
-        bMessage::ShowMessage(bVAR::ValoreNonCorretto, bVAR::Attenzione,
-                              bVAR::IlCampoVerraAzzerato + QStringLiteral("\r\n\r\n") + bVAR::RipetereOperazione,
-                              QStringLiteral("Postmire"), 3, 6);
+    m_gridPane->GrdFilter_AfterEdit();
 }
 
 void frmMain::CaricaDatiUser()
 {
-    if (!m_loadRecipient)
-        return;
-    m_loadRecipient(m_model->rowCount() > 0 ? m_model->idAt(0) : 0);
+    if (m_loadRecipient)
+        m_gridPane->CaricaDatiUser();
 }
 
 void frmMain::CaricaDatiUserSearch()
 {
-    if (!m_loadRecipient)
-        return;
-    if (m_searchModel->rowCount() < 1)
-        return m_loadRecipient(0);
-    const QModelIndex cur = m_grdRicerca->currentIndex();
-    m_loadRecipient(m_searchModel->idAt(cur.isValid() ? cur.row() : 0));
-}
-
-int frmMain::gridRow() const
-{
-    const QModelIndex cur = m_grd->currentIndex();
-    return cur.isValid() ? cur.row() : -1;
-}
-
-namespace {
-
-// The column to make current: the one asked for when shown, else the first
-// shown column from "sel" on.
-int shownColumn(const QTableView* view, const RecipientGridModel* model, int column)
-{
-    if (column >= 0 && column < model->columnCount() && !view->isColumnHidden(column))
-        return column;
-    const int sel = model->columnOf(QStringLiteral("sel"));
-    for (int c = qMax(sel, 0); c < model->columnCount(); ++c) {
-        if (!view->isColumnHidden(c))
-            return c;
-    }
-    return qMax(sel, 0);
-}
-
-} // namespace
-
-void frmMain::makeCurrent(QTableView* view, const QModelIndex& index)
-{
-    // The caller loads the editor itself, once.
-    m_settingCurrent = true;
-    view->setCurrentIndex(index);
-    m_settingCurrent = false;
-    view->scrollTo(index);
-}
-
-void frmMain::showGridRow(int row, int column)
-{
-    const int rows = m_model->rowCount();
-    if (rows <= 0) {
-        CaricaDatiUser();
-        return;
-    }
-    row = qBound(0, row, rows - 1);
-    if (column < 0)
-        column = m_grd->currentIndex().column();
-    makeCurrent(m_grd, m_model->index(row, shownColumn(m_grd, m_model, column)));
     if (m_loadRecipient)
-        m_loadRecipient(m_model->idAt(row));
-}
-
-void frmMain::showSearchRow(int row)
-{
-    const int rows = m_searchModel->rowCount();
-    if (rows > 0) {
-        makeCurrent(m_grdRicerca,
-                    m_searchModel->index(qBound(0, row, rows - 1), shownColumn(m_grdRicerca, m_searchModel,
-                                                                               m_grdRicerca->currentIndex().column())));
-    }
-    CaricaDatiUserSearch();
-}
-
-qint64 frmMain::folderNumber() const
-{
-    return FolderKey::folderNumber(m_nodeKey);
+        m_searchPane->CaricaDatiUserSearch();
 }
 
 void frmMain::OpenFolder(const QString& nodeKey, const QString& plainName)
 {
     m_nodeKey = nodeKey;
     m_nodeName = plainName;
-    setStates(m_dksGrid, CommandEnabling::gridAll(false));
+    m_gridPane->setCommandStates(CommandEnabling::gridAll(false));
     CambiaLabelGruppo(plainName);
     switch (FolderKey::kind(nodeKey)) {
     case FolderKey::Kind::Bin:
@@ -905,50 +539,26 @@ void frmMain::OpenFolder(const QString& nodeKey, const QString& plainName)
     if (FolderKey::kind(nodeKey) == FolderKey::Kind::Search) {
         if (ctx().TOT_RICERCA > 0)
             EseguiRicerca();
-        ControllaPulsantiRicerca();
+        m_searchPane->ControllaPulsantiRicerca();
         UpdateDestInStatus();
         emit folderShown(nodeKey);
         return;
     }
     applyGridLayout();
-    m_model->setFolder(folderNumber());
-    m_model->setFilter(SqlFilter{ctx().FILTRO_GRIGLIA, ctx().FILTRO_GRIGLIA_VALUES});
-    if (m_model->sortKey() != QLatin1String("rgs") || !m_model->sortAscending()) {
-        m_model->setSort(QStringLiteral("rgs"), true);
-        m_grd->horizontalHeader()->setSortIndicatorShown(false);
-    }
-    if (!m_model->reload())
-        reportError(QStringLiteral("GrdFilter_AfterEdit()"), m_model->lastError());
-    showGridRow(0);
+    m_gridPane->showFolder(FolderKey::folderNumber(nodeKey));
     UpdateDestInStatus();
     RinominaNomiColonna();
-    ResizeFiltro();
-    ControllaPulsantiMailing();
+    m_gridPane->ResizeFiltro();
+    m_gridPane->ControllaPulsantiMailing();
     emit folderShown(nodeKey);
 }
 
 void frmMain::requeryGrid()
 {
-    if (FolderKey::kind(m_nodeKey) == FolderKey::Kind::Search) {
-        const QModelIndex cur = m_grdRicerca->currentIndex();
-        runSearch(cur.isValid() ? cur.row() : 0);
-        return;
-    }
+    if (FolderKey::kind(m_nodeKey) == FolderKey::Kind::Search)
+        return m_searchPane->rerun();
     // The grid keeps its current row (or the one that now stands there).
-    requery(qMax(gridRow(), 0));
-}
-
-void frmMain::requery(int row, int column)
-{
-    const int left = m_grd->horizontalScrollBar()->value();
-    if (!m_model->reload())
-        reportError(QStringLiteral("Grd_AfterDataRefresh()"), m_model->lastError());
-    showGridRow(row, column);
-    UpdateDestInStatus();
-    RinominaNomiColonna();
-    m_grd->horizontalScrollBar()->setValue(left);
-    ResizeFiltro();
-    ControllaPulsantiMailing();
+    m_gridPane->requery(qMax(m_gridPane->gridRow(), 0));
 }
 
 void frmMain::recount()
@@ -990,54 +600,36 @@ void frmMain::UpdateDestInStatus()
     }
 }
 
-void frmMain::setStates(QObject* host, const QMap<QString, bool>& states)
-{
-    for (auto it = states.begin(); it != states.end(); ++it) {
-        if (auto* a = host->findChild<QAction*>(it.key(), Qt::FindDirectChildrenOnly))
-            a->setEnabled(it.value());
-    }
-}
-
-void frmMain::ControllaPulsantiMailing()
-{
-    setStates(m_dksGrid, CommandEnabling::grid(m_nodeKey, m_model->rowCount() > 0));
-}
-
-void frmMain::ControllaPulsantiRicerca()
-{
-    setStates(m_dksRicerca, CommandEnabling::search(m_searchModel->rowCount() > 0));
-}
-
 void frmMain::CambiaLabelGruppo(const QString& NomeGruppo)
 {
-    m_lblHeadTitolo->setText(NomeGruppo);
+    m_gridPane->CambiaLabelGruppo(NomeGruppo);
 }
 
 void frmMain::CambiaDescrGruppo(const QString& DescrGruppo)
 {
-    m_lblHeadDescr->setText(DescrGruppo);
+    m_gridPane->CambiaDescrGruppo(DescrGruppo);
 }
 
 void frmMain::CambiaDescrRicerche(const QString& text)
 {
-    m_lblRicercheDescr->setText(text);
+    m_searchPane->CambiaDescrRicerche(text);
 }
 
 void frmMain::CambiaLabelRicerche(const QString& text)
 {
-    m_lblRicercheTitolo->setText(text);
+    m_searchPane->CambiaLabelRicerche(text);
 }
 
 void frmMain::Dks_ClientResizePublic()
 {
     const FolderKey::Kind k = FolderKey::kind(m_nodeKey);
     if (k == FolderKey::Kind::Search) {
-        m_centre->setCurrentWidget(m_picRicerca);
+        m_centre->setCurrentWidget(m_searchPane);
         return;
     }
-    m_centre->setCurrentWidget(m_picHead);
-    m_rctHead->setVisible(k == FolderKey::Kind::Bin || k == FolderKey::Kind::Subscriptions ||
-                          k == FolderKey::Kind::BlockList);
+    m_centre->setCurrentWidget(m_gridPane);
+    m_gridPane->showHeadBand(k == FolderKey::Kind::Bin || k == FolderKey::Kind::Subscriptions ||
+                             k == FolderKey::Kind::BlockList);
 }
 
 void frmMain::ControllaViewDockAndCommandBars()
@@ -1049,116 +641,11 @@ void frmMain::ControllaViewDockAndCommandBars()
     command(QStringLiteral("Dks"), QStringLiteral("cmdViewDest"))->setChecked(m_dckDest->isVisibleTo(this));
 }
 
-// ---------------------------------------------------------------- grid commands
-
-void frmMain::ask(const QString& actionKey, const QString& title, const QString& content)
-{
-    QString t = title;
-    t.remove(QLatin1Char('&'));
-    bMessage::ShowMessageYesNo(actionKey, t, bVAR::Attenzione, content, QStringLiteral("Postmire"), 1, 6);
-}
-
-void frmMain::refreshAfterChange(bool requery)
-{
-    if (requery)
-        requeryGrid();
-    else
-        UpdateDestInStatus();
-}
+// ---------------------------------------------------------------- dispatch of the panes
 
 void frmMain::DksGrid_CommandClick(const QString& id)
 {
-    const QSqlDatabase db = listDb();
-    const qint64 n = folderNumber();
-    const QModelIndex cur = m_grd->currentIndex();
-    const int row = cur.isValid() ? cur.row() : -1;
-    const qint64 rowId = row >= 0 ? m_model->idAt(row) : 0;
-    QAction* a = command(QStringLiteral("DksGrid"), id);
-    const QString title = a ? a->text() : id;
-    try {
-        if (id == QLatin1String("cmdUndoUser")) {
-            if (row < 0)
-                return ControllaPulsantiMailing();
-            const QVariant groupsBefore =
-                platform::Database::scalar(db, QStringLiteral("SELECT max(id) FROM tb_gruppi"));
-            GridCommands::undo(db, rowId);
-            // A restored group was made: the tree shows it.
-            if (platform::Database::scalar(db, QStringLiteral("SELECT max(id) FROM tb_gruppi")) != groupsBefore &&
-                m_treeReloader)
-                m_treeReloader();
-            requeryGrid();
-        } else if (id == QLatin1String("cmdFilterClear")) {
-            m_filter.clear();
-            GrdFilter_AfterEdit();
-        } else if (id == QLatin1String("cmdPopMailingSelAllGRP") || id == QLatin1String("cmdPopMailingSelNotGRP")) {
-            runLongCommand([&] { GridCommands::setSelection(db, n, id == QLatin1String("cmdPopMailingSelAllGRP")); });
-            requeryGrid();
-        } else if (id == QLatin1String("cmdPopMailingUserNew")) {
-            const qint64 newId = GridCommands::newRecipient(db, n);
-            // The new row becomes current, on its selection cell.
-            requery(qMax(m_model->rowOf(newId), 0), m_model->columnOf(QStringLiteral("sel")));
-        } else if (id == QLatin1String("cmdPopMailingUserDuplica")) {
-            if (row < 0)
-                return ControllaPulsantiMailing();
-            const qint64 copyId = GridCommands::duplicate(db, rowId);
-            // The copy becomes current (it follows its original).
-            const int copyRow = m_model->rowOf(copyId);
-            requery(copyRow >= 0 ? copyRow : row + 1, m_model->columnOf(QStringLiteral("sel")));
-        } else if (id == QLatin1String("cmdPopMailingUserDel")) {
-            if (row < 0)
-                return ControllaPulsantiMailing();
-            GridCommands::deleteOne(db, n, m_nodeName, rowId);
-            requeryGrid();
-        } else if (id == QLatin1String("cmdMoveToBlockList")) {
-            if (row < 0)
-                return ControllaPulsantiMailing();
-            GridCommands::blockOne(db, n, m_nodeName, rowId);
-            requeryGrid();
-        } else if (id == QLatin1String("cmdPopMailingSvuotaCartella")) {
-            ask(QStringLiteral("GRIGLIA_SvuotaCartella"), title,
-                n == FolderKey::Bin ? bVAR::msgSicuroSvuotaCestino : bVAR::msgSicuroSvuotaCartella);
-        } else if (id == QLatin1String("cmdPopMailingDelAllSel")) {
-            ask(QStringLiteral("GRIGLIA_CancellaSelezionati"), title, bVAR::MsgSicuroDiCancDestSel);
-        } else if (id == QLatin1String("cmdMoveToBlockListAllSel")) {
-            ask(QStringLiteral("GRIGLIA_MoveToBlockListSelezionati"), title, bVAR::MsgSicuroDiSpostBlock);
-        } else if (id == QLatin1String("cmdPopHeadRename")) {
-            if (m_headerMenuColumn < 0)
-                return;
-            const QString key = m_model->columns().value(m_headerMenuColumn);
-            if (!ListColumns::isFreeField(key))
-                return;
-            const QString old = m_model->headerData(m_headerMenuColumn, Qt::Horizontal).toString();
-            bool ok = false;
-            const QString answer =
-                QInputDialog::getText(this, bVAR::fldCambiaNomeTitle, bVAR::fldCambiaNome1 + old + bVAR::fldCambiaNome2,
-                                      QLineEdit::Normal, old, &ok)
-                    .trimmed();
-            if (!ok || answer.isEmpty() || answer == old)
-                return;
-            // Two columns never share a caption: the recipient editor finds
-            // its rows by caption.
-            for (const QString& other : m_model->columns()) {
-                if (other != key && captionOf(other) == answer) {
-                    bMessage::ShowMessage(bVAR::fldCambiaNomeTitle, bVAR::Attenzione, bVAR::fldCambiaNomeImposs,
-                                          QStringLiteral("Postmire"), 1, 6);
-                    return;
-                }
-            }
-            QString error;
-            const QString path = platform::Paths::withSlash(ctx().PATH_FILEIMP.isEmpty() ? platform::Paths::dataFolder()
-                                                                                         : ctx().PATH_FILEIMP) +
-                                 QLatin1String(FieldNames::FileName);
-            if (!FieldNames::Rinomina(path, key, answer, &error))
-                throw platform::DatabaseError(path, {}, error);
-            emit columnRenamed(old, answer);
-            RinominaNomiColonna();
-            ResizeFiltro();
-        }
-    } catch (const platform::DatabaseError& e) {
-        reportError(QStringLiteral("DksGrid_CommandClick()"), e.text());
-        return;
-    }
-    ControllaPulsantiMailing();
+    m_gridPane->DksGrid_CommandClick(id);
 }
 
 void frmMain::runLongCommand(const std::function<void()>& work)
@@ -1188,339 +675,19 @@ void frmMain::runLongCommand(const std::function<void()>& work)
     m_busy = false;
 }
 
-// ---------------------------------------------------------------- search panel
-
-void frmMain::buildSearchPanel()
+void frmMain::DksRicercaCallCommandClick(const QString& NomeComando)
 {
-    m_picRicerca = new QWidget(this);
-    m_picRicerca->setObjectName(QStringLiteral("PicRicerca"));
-    auto* v = new QVBoxLayout(m_picRicerca);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    auto* rct = new QFrame(m_picRicerca);
-    rct->setObjectName(QStringLiteral("rctRicerca"));
-    rct->setFixedHeight(66);
-    rct->setStyleSheet(QStringLiteral("#rctRicerca { background: #E0E0E0; border-bottom: 1px solid #C0C0C0; }"));
-    auto* hv = new QVBoxLayout(rct);
-    hv->setContentsMargins(5, 0, 5, 0);
-    m_lblRicercheTitolo = new QLabel(QStringLiteral("Ricerca"), rct);
-    m_lblRicercheTitolo->setObjectName(QStringLiteral("lblRicercheTitolo"));
-    m_lblRicercheDescr = new QLabel(QStringLiteral("Descrizione ricerca"), rct);
-    m_lblRicercheDescr->setObjectName(QStringLiteral("lblRicercheDescr"));
-    m_lblRicercheDescr->setWordWrap(true);
-    hv->addWidget(m_lblRicercheTitolo);
-    hv->addWidget(m_lblRicercheDescr, 1);
-    v->addWidget(rct);
-
-    m_splRicerca = new QSplitter(Qt::Vertical, m_picRicerca);
-    m_splRicerca->setObjectName(QStringLiteral("SplRicerca"));
-    m_splRicerca->setHandleWidth(4);
-    v->addWidget(m_splRicerca, 1);
-    m_grdCondizioni = new QTableWidget(0, 7, m_splRicerca);
-    m_grdCondizioni->setObjectName(QStringLiteral("GrdCondizioni"));
-    m_grdCondizioni->setHorizontalHeaderLabels(
-        {QStringLiteral("Campo"), QStringLiteral("Condizione"), QStringLiteral("Valore"), QStringLiteral("Condizione"),
-         QStringLiteral("Valore"), QStringLiteral("Condizione"), QStringLiteral("Valore")});
-    const int widths[] = {1305, 1305, 1095, 1305, 1095, 1305, 1095};
-    for (int i = 0; i < 7; ++i)
-        m_grdCondizioni->setColumnWidth(i, widths[i] / TwipsPerPixel);
-    m_grdCondizioni->setItemDelegate(new ListDelegate(
-        [this](int row, int column) -> QStringList {
-            if (column == 0) {
-                QStringList l;
-                for (const QString& k : searchColumns())
-                    l << captionOf(k);
-                return l;
-            }
-            if (column % 2 == 1)
-                return operatorsFor(row);
-            return {};
-        },
-        m_grdCondizioni));
-    connect(m_grdCondizioni, &QTableWidget::itemChanged, this,
-            [this](QTableWidgetItem* item) { conditionEdited(item->row(), item->column()); });
-    connect(m_grdCondizioni, &QTableWidget::currentCellChanged, this, [this] { ControllaRigheCondizioni(); });
-
-    m_dksRicerca = new QMainWindow(m_splRicerca, Qt::Widget);
-    m_dksRicerca->setObjectName(QStringLiteral("DksRicerca"));
-    auto* tool = new QToolBar(QStringLiteral("Ricerca"), m_dksRicerca);
-    tool->setObjectName(QStringLiteral("ToolRicerca"));
-    m_dksRicerca->addToolBar(tool);
-    struct Cmd
-    {
-        const char* id;
-        const char* caption;
-    };
-    for (const Cmd& c :
-         {Cmd{"cmdEsegui", "Esegui"}, Cmd{"cmdFilterClear", "Azzera"}, Cmd{"cmdUserSelAllGRP", "Seleziona tutti"},
-          Cmd{"cmdUserDeselAllGRP", "Deseleziona tutti"}, Cmd{"cmdUserDel", "Elimina destinatario"},
-          Cmd{"cmdUserDelAllSel", "Elimina destinatari selezionati"},
-          Cmd{"cmdUserSvuotaCartella", "Elimina tutti i destinatari trovati"},
-          Cmd{"cmdMoveToBlockList", "Sposta in block list"},
-          Cmd{"cmdMoveToBlockListAllSel", "Sposta in block list tutti i selezionati"}})
-        tool->addAction(addCommand(m_dksRicerca, QString::fromLatin1(c.id), QString::fromUtf8(c.caption)));
-    m_grdRicerca = new QTableView(m_dksRicerca);
-    m_grdRicerca->setObjectName(QStringLiteral("GrdRicerca"));
-    m_grdRicerca->setModel(m_searchModel);
-    m_grdRicerca->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grdRicerca->verticalHeader()->setDefaultSectionSize(20);
-    m_dksRicerca->setCentralWidget(m_grdRicerca);
-    connect(m_grdRicerca->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& now) {
-                if (!m_settingCurrent && m_loadRecipient)
-                    m_loadRecipient(now.isValid() ? m_searchModel->idAt(now.row()) : 0);
-            });
-    connect(m_searchModel, &RecipientGridModel::cellRefused, this, [] {
-        bMessage::ShowMessage(bVAR::ValoreNonCorretto, bVAR::Attenzione, bVAR::RipetereOperazione,
-                              QStringLiteral("Postmire"), 3, 6);
-    });
-    // An edited hit: the editor reads the recipient again; a changed
-    // selection flag changes the counters.
-    connect(m_searchModel, &RecipientGridModel::cellWritten, this, [this](qint64 id, const QString& key) {
-        if (m_loadRecipient)
-            m_loadRecipient(id);
-        if (key == QLatin1String("sel"))
-            UpdateDestInStatus();
-    });
-    connect(m_searchModel, &RecipientGridModel::cellWriteFailed, this,
-            [this](const QString& error) { reportError(QStringLiteral("AggiornaCampoNelDatabase()"), error); });
-}
-
-QStringList frmMain::operatorsFor(int row) const
-{
-    const QTableWidgetItem* field = m_grdCondizioni->item(row, 0);
-    if (!field || field->text().isEmpty())
-        return m_operatorNames;
-    QList<QPair<QString, QString>> captions;
-    for (const QString& k : searchColumns())
-        captions << qMakePair(captionOf(k), k);
-    switch (SearchConditions(captions, m_operatorNames).kindOf(field->text())) {
-    case SearchConditions::FieldKind::Date:
-    case SearchConditions::FieldKind::Time: {
-        // Dates and times have no "contains".
-        QStringList l = m_operatorNames;
-        if (l.size() > SearchConditions::Contains)
-            l.removeAt(SearchConditions::Contains);
-        return l;
-    }
-    case SearchConditions::FieldKind::YesNo:
-        return {m_operatorNames.value(SearchConditions::Equal)};
-    default:
-        return m_operatorNames;
-    }
+    m_searchPane->DksRicercaCallCommandClick(NomeComando);
 }
 
 void frmMain::AzzeraFiltroRicerca()
 {
-    bError::Log_WriteFree(QStringLiteral("Form ricerca... "));
-    m_operatorNames = bVAR::RicComboOperatori.split(QLatin1Char('|'));
-    QSignalBlocker b(m_grdCondizioni);
-    m_grdCondizioni->setRowCount(0);
-    m_searchModel->clear();
-    bError::Log_WriteFree(QStringLiteral("Carico i campo per il filtro la ricerca... "));
-    m_grdCondizioni->setRowCount(1);
-    for (int c = 0; c < 7; ++c)
-        m_grdCondizioni->setItem(0, c, new QTableWidgetItem);
-    m_grdCondizioni->item(0, 0)->setText(captionOf(QStringLiteral("email")));
-    for (int c : {1, 3, 5})
-        m_grdCondizioni->item(0, c)->setText(m_operatorNames.value(SearchConditions::Contains));
-    for (int c : {0, 1, 3, 5})
-        m_grdCondizioni->item(0, c)->setBackground(QColor(c == 0 ? 0xE0E0E0 : 0xF0F0F0));
-    ctx().TOT_RICERCA = 0;
-    SettaAltezzaCondizioni();
-    ControllaPulsantiRicerca();
-    // No hit is left for the editor; node T0 shows 0 with the counters.
-    CaricaDatiUserSearch();
-    if (m_loaded)
-        UpdateDestInStatus();
-}
-
-void frmMain::ControllaRigheCondizioni()
-{
-    const int last = m_grdCondizioni->rowCount() - 1;
-    QSignalBlocker b(m_grdCondizioni);
-    if (last >= 0 && m_grdCondizioni->item(last, 0) && !m_grdCondizioni->item(last, 0)->text().isEmpty()) {
-        // The spare row below the last filled one.
-        m_grdCondizioni->insertRow(last + 1);
-        for (int c = 0; c < 7; ++c)
-            m_grdCondizioni->setItem(last + 1, c, new QTableWidgetItem);
-        for (int c : {1, 3, 5})
-            m_grdCondizioni->item(last + 1, c)->setText(m_operatorNames.value(SearchConditions::Contains));
-        for (int c : {0, 1, 3, 5})
-            m_grdCondizioni->item(last + 1, c)->setBackground(QColor(c == 0 ? 0xE0E0E0 : 0xF0F0F0));
-    }
-    SettaAltezzaCondizioni();
-}
-
-void frmMain::SettaAltezzaCondizioni()
-{
-    // The upper pane holds every row, the header included, plus one row.
-    const int row = m_grdCondizioni->verticalHeader()->defaultSectionSize();
-    const int h = row * (m_grdCondizioni->rowCount() + 2) + 4;
-    const int total = qMax(m_splRicerca->height(), h + 60);
-    m_splRicerca->setSizes({h, total - h});
-}
-
-void frmMain::conditionEdited(int row, int column)
-{
-    QTableWidgetItem* item = m_grdCondizioni->item(row, column);
-    if (!item)
-        return;
-    const QString caption = m_grdCondizioni->item(row, 0) ? m_grdCondizioni->item(row, 0)->text() : QString();
-    QList<QPair<QString, QString>> captions;
-    for (const QString& k : searchColumns())
-        captions << qMakePair(captionOf(k), k);
-    const SearchConditions sc(captions, m_operatorNames);
-    QSignalBlocker b(m_grdCondizioni);
-    if (column == 0) {
-        // Dates and times have no "contains"; the selection flag only "equal".
-        const SearchConditions::FieldKind kind = sc.kindOf(caption);
-        for (int c : {1, 3, 5}) {
-            QTableWidgetItem* op = m_grdCondizioni->item(row, c);
-            if (!op)
-                continue;
-            if (kind == SearchConditions::FieldKind::YesNo ||
-                ((kind == SearchConditions::FieldKind::Date || kind == SearchConditions::FieldKind::Time) &&
-                 sc.operatorOf(op->text()) == SearchConditions::Contains))
-                op->setText(m_operatorNames.value(SearchConditions::Equal));
-        }
-        b.unblock();
-        ControllaRigheCondizioni();
-        return;
-    }
-    if (column % 2 == 0 && !item->text().isEmpty()) {
-        QString value = item->text();
-        const SearchConditions::FieldKind kind = sc.kindOf(caption);
-        const bool ok = SearchConditions::normaliseValue(kind, &value);
-        item->setText(value);
-        if (!ok) {
-            bMessage::ShowMessage(kind == SearchConditions::FieldKind::Date ? bVAR::InsDataValida : bVAR::InsOraValida,
-                                  bVAR::ValoreNonCorretto, bVAR::RipetereOperazione, QStringLiteral("Postmire"), 1, 6);
-            // The cell opens again for the value to be corrected (once the
-            // editor that wrote it has closed).
-            m_grdCondizioni->setCurrentCell(row, column);
-            QMetaObject::invokeMethod(
-                this,
-                [this, row, column] {
-                    if (QTableWidgetItem* again = m_grdCondizioni->item(row, column)) {
-                        m_grdCondizioni->setCurrentItem(again);
-                        m_grdCondizioni->editItem(again);
-                    }
-                },
-                Qt::QueuedConnection);
-        }
-    }
-}
-
-bool frmMain::buildSearch(SqlFilter* filter, QString* error) const
-{
-    QList<QPair<QString, QString>> captions;
-    for (const QString& k : searchColumns())
-        captions << qMakePair(captionOf(k), k);
-    const SearchConditions sc(captions, m_operatorNames);
-    QList<SearchConditions::Row> rows;
-    for (int r = 0; r < m_grdCondizioni->rowCount(); ++r) {
-        SearchConditions::Row row;
-        auto text = [this, r](int c) {
-            QTableWidgetItem* i = m_grdCondizioni->item(r, c);
-            return i ? i->text() : QString();
-        };
-        row.caption = text(0);
-        for (int p = 0; p < 3; ++p) {
-            row.ops[p] = text(1 + 2 * p);
-            row.values[p] = text(2 + 2 * p);
-        }
-        rows << row;
-    }
-    return sc.build(rows, filter, error);
+    m_searchPane->AzzeraFiltroRicerca();
 }
 
 void frmMain::EseguiRicerca()
 {
-    runSearch(0);
-}
-
-void frmMain::runSearch(int currentRow)
-{
-    SqlFilter f;
-    QString error;
-    if (!buildSearch(&f, &error)) {
-        // A search that cannot run shows no earlier results as current.
-        m_searchModel->clear();
-        ctx().TOT_RICERCA = 0;
-        ControllaPulsantiRicerca();
-        CaricaDatiUserSearch();
-        UpdateDestInStatus();
-        reportError(QStringLiteral("EseguiRicerca()"), error);
-        return;
-    }
-    ctx().FILTRO_RICERCA = f.sql;
-    ctx().FILTRO_RICERCA_VALUES = f.values;
-    if (m_searchModel->columns().isEmpty())
-        applyGridLayout();
-    m_searchModel->setSearch(f);
-    if (!m_searchModel->reload()) {
-        ctx().TOT_RICERCA = 0;
-        ControllaPulsantiRicerca();
-        CaricaDatiUserSearch();
-        UpdateDestInStatus();
-        reportError(QStringLiteral("EseguiRicerca()"), m_searchModel->lastError());
-        return;
-    }
-    ctx().TOT_RICERCA = m_searchModel->rowCount();
-    for (int i = 0; i < m_searchModel->columnCount(); ++i) {
-        m_grdRicerca->setColumnHidden(i, i < 2 || m_grd->isColumnHidden(i));
-        if (!m_grd->isColumnHidden(i))
-            m_grdRicerca->setColumnWidth(i, m_grd->columnWidth(i));
-    }
-    RinominaNomiColonna();
-    ControllaPulsantiRicerca();
-    // The editor shows the current hit, or is cleared and locked; node T0
-    // follows the new count with the counters.
-    showSearchRow(currentRow);
-    UpdateDestInStatus();
-}
-
-void frmMain::DksRicercaCallCommandClick(const QString& NomeComando)
-{
-    const QSqlDatabase db = listDb();
-    const SqlFilter found{ctx().FILTRO_RICERCA, ctx().FILTRO_RICERCA_VALUES};
-    QAction* a = command(QStringLiteral("DksRicerca"), NomeComando);
-    const QString title = a ? a->text() : NomeComando;
-    try {
-        if (NomeComando == QLatin1String("cmdEsegui")) {
-            EseguiRicerca();
-        } else if (NomeComando == QLatin1String("cmdFilterClear")) {
-            AzzeraFiltroRicerca();
-        } else if (NomeComando == QLatin1String("cmdUserSelAllGRP") ||
-                   NomeComando == QLatin1String("cmdUserDeselAllGRP")) {
-            SqlFilter now;
-            QString error;
-            if (!buildSearch(&now, &error))
-                return reportError(QStringLiteral("RicercaSelTutti()"), error);
-            runLongCommand(
-                [&] { SearchCommands::setSelection(db, now, NomeComando == QLatin1String("cmdUserSelAllGRP")); });
-            EseguiRicerca();
-        } else if (NomeComando == QLatin1String("cmdUserDel") || NomeComando == QLatin1String("cmdMoveToBlockList")) {
-            const QModelIndex cur = m_grdRicerca->currentIndex();
-            if (!cur.isValid())
-                return;
-            SearchCommands::moveOne(db, m_searchModel->idAt(cur.row()),
-                                    NomeComando == QLatin1String("cmdUserDel") ? FolderKey::Bin : FolderKey::BlockList,
-                                    rootFolderName());
-            // The hit that now stands in its place becomes current.
-            runSearch(cur.row());
-        } else if (NomeComando == QLatin1String("cmdUserDelAllSel")) {
-            ask(QStringLiteral("SEARCH_CancellaSelezionati"), title, bVAR::MsgSicuroDiCancDestSel);
-        } else if (NomeComando == QLatin1String("cmdUserSvuotaCartella")) {
-            ask(QStringLiteral("SEARCH_SvuotaCartella"), title, bVAR::msgSicuroSvuotaCartella);
-        } else if (NomeComando == QLatin1String("cmdMoveToBlockListAllSel")) {
-            ask(QStringLiteral("SEARCH_MoveToBlockListSelezionati"), title, bVAR::MsgSicuroDiSpostBlock);
-        }
-    } catch (const platform::DatabaseError& e) {
-        reportError(QStringLiteral("DksRicercaCallCommandClick()"), e.text());
-    }
-    Q_UNUSED(found);
+    m_searchPane->EseguiRicerca();
 }
 
 // ---------------------------------------------------------------- window commands
@@ -1707,7 +874,7 @@ void frmMain::OpenList(const QString& chosenPath)
             reportError(QStringLiteral("OpenList()"), error);
         // The filter bar starts empty on the list just opened; a cancelled
         // choice keeps it.
-        m_filter.clear();
+        m_gridPane->filterBar().clear();
         ctx().FILTRO_GRIGLIA.clear();
         ctx().FILTRO_GRIGLIA_VALUES.clear();
     }
@@ -1736,7 +903,7 @@ void frmMain::CompactList()
 {
     QString error;
     bool ok = false;
-    m_model->clear();
+    m_gridPane->model()->clear();
     runLongCommand([&] {
         ok = ListFileCommands::compact(QString::fromLatin1(PostmireContext::CONN_DATA), ctx().PATH_DATABASE, &error);
     });
@@ -1757,7 +924,7 @@ void frmMain::CompactList()
 void frmMain::Form_Load()
 {
     bError::Log_WriteFree(QStringLiteral("FormOnTop frmSplash... "));
-    m_model->clear();
+    m_gridPane->model()->clear();
     RinominaNomiColonna();
     bError::Log_WriteFree(QStringLiteral("Carico il layout... "));
     QFile main(layoutFile(QStringLiteral("LayoutMain.dll")));
@@ -1765,7 +932,7 @@ void frmMain::Form_Load()
         restoreState(main.readAll());
     QFile grid(layoutFile(QStringLiteral("LayoutGrid.dll")));
     if (grid.open(QIODevice::ReadOnly))
-        m_dksGrid->restoreState(grid.readAll());
+        m_gridPane->host()->restoreState(grid.readAll());
     VisualizzaDatabaseInStatus();
     bError::Log_WriteFree(QStringLiteral("Carico il linguaggio... "));
     bLANG::CaricaLingua();
@@ -1802,7 +969,7 @@ void frmMain::ChiudiProgramma(bool save)
     if (save) {
         const QList<QPair<QString, QByteArray>> layouts = {
             {QStringLiteral("LayoutMain.dll"), saveState()},
-            {QStringLiteral("LayoutGrid.dll"), m_dksGrid->saveState()},
+            {QStringLiteral("LayoutGrid.dll"), m_gridPane->host()->saveState()},
             {QStringLiteral("LayoutGruppi.dll"), m_saveGroupsLayout ? m_saveGroupsLayout() : QByteArray()}};
         QDir().mkpath(platform::Paths::settingsFolder());
         for (const auto& l : layouts) {
@@ -1818,8 +985,8 @@ void frmMain::ChiudiProgramma(bool save)
         bImpostazioni::ScriviIMP(this);
     }
     bError::Log_End();
-    m_model->clear();
-    m_searchModel->clear();
+    m_gridPane->model()->clear();
+    m_searchPane->model()->clear();
     for (const char* name :
          {PostmireContext::CONN_HISTORYSTATS, PostmireContext::CONN_DATA, PostmireContext::CONN_ACCOUNT,
           PostmireContext::CONN_ACCSMS, PostmireContext::CONN_HISTORYSMS})

@@ -21,22 +21,23 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QProgressBar;
-class QSplitter;
 class QStackedWidget;
-class QTableView;
-class QTableWidget;
 class QToolBar;
 class MailboxProgressPane;
 class MailboxRunner;
 class RecipientGridModel;
+class RecipientGridPane;
+class SearchPane;
 
 // The main window of Postmire: command bars, the groups and recipient panes,
-// the recipient grid with its filter bar and the search panel.
+// and in the centre either the recipient grid pane (RecipientGridPane) or the
+// search pane (SearchPane). The window keeps the layout, the counters and the
+// dispatch of every host's commands.
 //
 // Controls carry their given names as objectName. Commands are QActions named
 // by their command id and owned by their host: the menu bar "Dks" (the
 // window's menus, toolbar and status commands), the grid host "DksGrid" and
-// the search host "DksRicerca" (both QMainWindows inside the window), so the
+// the search host "DksRicerca" (plain children inside the panes), so the
 // same id may live in two hosts. Menus are QMenus named "mnuFile" and so on;
 // the dock panes are "dckGruppi" and "dckDest".
 class frmMain : public QMainWindow, public ListViews
@@ -127,20 +128,35 @@ public:
     void CambiaDescrGruppo(const QString& DescrGruppo);
     void CambiaDescrRicerche(const QString& text);
     void CambiaLabelRicerche(const QString& text);
-    qint64 IdDragUser() const { return m_idDragUser; }
+    qint64 IdDragUser() const;
 
     // Runs a command of a host by id ("Dks", "DksGrid").
     void Dks_CommandClick(const QString& id);
     void DksGrid_CommandClick(const QString& id);
 
+    // ---- What the panes use of the window
+    // Shows a recipient in the editor (0 clears it), when an editor is hooked in.
+    void loadRecipient(qint64 id);
+    // Logs the error and shows it with the routine's name.
+    void reportError(const QString& routine, const QString& text);
+    // Runs bulk work with the wait cursor; the commands that close or replace
+    // the list connection stay off meanwhile.
+    void runLongCommand(const std::function<void()>& work);
+    // Builds the groups tree again (a restored group was made).
+    void reloadTree();
+    // The load step has finished.
+    bool isLoaded() const { return m_loaded; }
+
     // The command of a host by id (nullptr when none).
     QAction* command(const QString& host, const QString& id) const;
-    RecipientGridModel* gridModel() const { return m_model; }
+    RecipientGridModel* gridModel() const;
     // The mailbox checks' runner, while one has been started (else nullptr).
     MailboxRunner* currentMailboxRunner() const { return m_mailboxRunner; }
-    RecipientGridModel* searchModel() const { return m_searchModel; }
-    const FilterBar& filterBar() const { return m_filter; }
-    FilterBar& filterBar() { return m_filter; }
+    RecipientGridModel* searchModel() const;
+    RecipientGridPane* gridPane() const { return m_gridPane; }
+    SearchPane* searchPane() const { return m_searchPane; }
+    const FilterBar& filterBar() const;
+    FilterBar& filterBar();
     // Placement of the layout files (settings folder) and grid layout (data folder).
     static QString layoutFile(const QString& name);
     QString gridLayoutFile() const;
@@ -154,7 +170,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Shows one of the program's dialog windows, created on first use and
@@ -167,45 +182,15 @@ private:
 
     void buildCommands();
     void buildCentre();
-    void buildGridPanel();
-    void buildSearchPanel();
     QAction* addCommand(QObject* host, const QString& id, const QString& caption);
-    void setStates(QObject* host, const QMap<QString, bool>& states);
-    void ControllaPulsantiMailing();
-    void ControllaPulsantiRicerca();
-    void applyGridLayout();
-    void writeGridLayout();
-    // Makes a row of the recipient grid current (clamped to the rows shown;
-    // column < 0 keeps the current column) and shows its recipient in the
-    // editor; an empty grid clears the editor.
-    void showGridRow(int row, int column = -1);
-    // The same for the search grid.
-    void showSearchRow(int row);
-    // Makes index current and shows it without the editor following the
-    // current-row signal.
-    void makeCurrent(QTableView* view, const QModelIndex& index);
-    // Reads the shown folder again and makes the row current.
-    void requery(int row, int column = -1);
-    void runSearch(int currentRow);
-    int gridRow() const;
-    // The operator names a condition row's field allows.
-    QStringList operatorsFor(int row) const;
     void applyLanguageTick();
-    void reportError(const QString& routine, const QString& text);
-    void refreshAfterChange(bool requery);
-    void ask(const QString& actionKey, const QString& title, const QString& content);
-    QString folderName() const { return m_nodeName; }
-    qint64 folderNumber() const;
-    bool buildSearch(SqlFilter* filter, QString* error) const;
-    void ControllaRigheCondizioni();
-    void SettaAltezzaCondizioni();
-    void conditionEdited(int row, int column);
-    void runLongCommand(const std::function<void()>& work);
     MailboxRunner* mailboxRunner();
     void setConnectionCommandsEnabled(bool enabled);
     void notConfigured(const QString& settingsFile);
     static QString ownText(const QString& name, const QString& builtIn);
     void applyOwnTexts();
+    // The grid's column layout, the results taking the same columns.
+    void applyGridLayout();
 
     void openFolder(const QString& key, const QString& name, bool force);
 
@@ -230,44 +215,16 @@ private:
     MailboxProgressPane* m_mailboxPane = nullptr;
     MailboxRunner* m_mailboxRunner = nullptr;
     QStackedWidget* m_centre = nullptr;
+    RecipientGridPane* m_gridPane = nullptr;
+    SearchPane* m_searchPane = nullptr;
 
-    QWidget* m_picHead = nullptr;
-    QWidget* m_rctHead = nullptr;
-    QLabel* m_lblHeadTitolo = nullptr;
-    QLabel* m_lblHeadDescr = nullptr;
-    QMainWindow* m_dksGrid = nullptr;
-    QTableWidget* m_grdFilter = nullptr;
-    QTableView* m_grd = nullptr;
-    QMenu* m_popMailingGrd = nullptr;
-    QMenu* m_popMailingGrdHeader = nullptr;
-    RecipientGridModel* m_model = nullptr;
-
-    QWidget* m_picRicerca = nullptr;
-    QLabel* m_lblRicercheTitolo = nullptr;
-    QLabel* m_lblRicercheDescr = nullptr;
-    QSplitter* m_splRicerca = nullptr;
-    QTableWidget* m_grdCondizioni = nullptr;
-    QMainWindow* m_dksRicerca = nullptr;
-    QTableView* m_grdRicerca = nullptr;
-    RecipientGridModel* m_searchModel = nullptr;
-
-    GridLayout m_layout;
-    FilterBar m_filter;
     QString m_nodeKey;
     QString m_nodeName;
     QString m_rootName = QStringLiteral("Mailing List");
-    qint64 m_idDragUser = 0;
-    int m_headerMenuColumn = -1;
     bool m_busy = false;
     bool m_loaded = false;
-    bool m_syncingFilter = false;
-    // A grid's current row is being set by the window: it loads the editor itself.
-    bool m_settingCurrent = false;
-    // Sort setting per column key: 1 ascending, 2 descending.
-    QHash<QString, int> m_sortSettings;
     // The language ticked at start; a new choice applies from the next start.
     QString m_tickedLanguage;
-    QStringList m_operatorNames;
     // Loaded at the first opening and kept, hidden, for the rest of the run.
     QPointer<frmInvia> m_frmInvia;
     QPointer<frmExpDati> m_frmExpDati;
