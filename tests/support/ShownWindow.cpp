@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
-#include <QRegion>
 #include <QWidget>
 
 namespace testsupport {
@@ -91,10 +90,16 @@ QStringList shownWindowFaults(QWidget* window, const QStringList& mustShow, cons
             continue;
         }
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
-        if (!inside.intersects(r))
+        if (!inside.intersects(r)) {
             faults << nameOf(w) + QStringLiteral(" lies outside the window");
-        else if (w->visibleRegion().isEmpty())
-            faults << nameOf(w) + QStringLiteral(" is covered by its parents' edges");
+            continue;
+        }
+        // What is left of it inside every parent's edges.
+        QRect shown = r;
+        for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+        if (shown.isEmpty())
+            faults << nameOf(w) + QStringLiteral(" is cut off by its parents' edges");
     }
 
     for (const QWidget* top : QApplication::topLevelWidgets()) {

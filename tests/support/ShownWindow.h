@@ -17,7 +17,7 @@ namespace testsupport {
 //   Dialogs, menus, pop-ups and tool tips are windows on purpose and pass.
 // - Each widget named in mustShow (object names, the first match counts) is
 //   visible, belongs to the window, has a non-empty size, lies inside the
-//   window and has part of itself not covered by its parents' edges.
+//   window and has part of itself inside all its parents' edges.
 // - The window is visible and no other top-level window is (except those in
 //   alsoShown, e.g. the main window under a dialog).
 QStringList shownWindowFaults(QWidget* window, const QStringList& mustShow = {},
