@@ -28,4 +28,11 @@ public:
     virtual QString projectName() const = 0;
     // Runs while the dialog is open; the dialog closes when it returns.
     virtual void buttonClicked(TaskDialog& dialog, int buttonId) = 0;
+    // The caption of a common button (TaskDialog::YesButton, ...) in the
+    // interface language; empty keeps the built-in caption.
+    virtual QString commonButtonCaption(int buttonId) const
+    {
+        Q_UNUSED(buttonId);
+        return {};
+    }
 };

@@ -221,6 +221,15 @@ void TaskDialog::addCustomButton(int id, const QString& caption)
     rebuildButtons();
 }
 
+void TaskDialog::setCommonButtonCaption(int id, const QString& caption)
+{
+    if (caption.isEmpty())
+        m_commonCaptions.remove(id);
+    else
+        m_commonCaptions.insert(id, caption);
+    rebuildButtons();
+}
+
 QList<int> TaskDialog::buttonIds() const
 {
     QList<int> ids;
@@ -255,11 +264,11 @@ void TaskDialog::rebuildButtons()
         add(custom.first, custom.second, QDialogButtonBox::ActionRole);
     // Built-in captions are the Italian ones, as everywhere in the programs.
     if (m_commonButtons & OkButton)
-        add(OkButton, QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+        add(OkButton, m_commonCaptions.value(OkButton, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
     if (m_commonButtons & YesButton)
-        add(YesButton, QStringLiteral("Sì"), QDialogButtonBox::YesRole);
+        add(YesButton, m_commonCaptions.value(YesButton, QStringLiteral("Sì")), QDialogButtonBox::YesRole);
     if (m_commonButtons & NoButton)
-        add(NoButton, QStringLiteral("No"), QDialogButtonBox::NoRole);
+        add(NoButton, m_commonCaptions.value(NoButton, QStringLiteral("No")), QDialogButtonBox::NoRole);
 }
 
 void TaskDialog::setDefaultLinkOpener(LinkOpener opener)

@@ -3,6 +3,7 @@
 #include "common/ErrorMessageInfo.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QIcon>
 #include <QMap>
 #include <QUrl>
@@ -56,6 +57,9 @@ public:
     // OR of CommonButton values; replaces the common buttons.
     void setCommonButtons(int buttons);
     void addCustomButton(int id, const QString& caption);
+    // The caption of a common button in the interface language (the built-in
+    // captions are the Italian ones).
+    void setCommonButtonCaption(int id, const QString& caption);
     // Identifiers of the buttons in the order shown.
     QList<int> buttonIds() const;
     QPushButton* button(int id) const;
@@ -113,6 +117,7 @@ private:
     QIcon m_programIcon;
     int m_commonButtons = NoButtons;
     QList<QPair<int, QString>> m_customButtons;
+    QHash<int, QString> m_commonCaptions;
     QMap<int, QPushButton*> m_buttons;
     bool m_linksEnabled = false;
     QString m_actionKey;

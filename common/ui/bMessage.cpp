@@ -70,6 +70,11 @@ int run(TaskDialog& dialog)
 {
     if (MessageHost* h = state().host) {
         dialog.setProgramIcon(h->programIcon());
+        for (int id : {int(TaskDialog::OkButton), int(TaskDialog::YesButton), int(TaskDialog::NoButton)}) {
+            const QString caption = h->commonButtonCaption(id);
+            if (!caption.isEmpty())
+                dialog.setCommonButtonCaption(id, caption);
+        }
         dialog.setButtonHandler([](TaskDialog& d, int id) {
             if (MessageHost* current = state().host)
                 current->buttonClicked(d, id);

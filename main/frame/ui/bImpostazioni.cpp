@@ -6,7 +6,9 @@
 #include "platform/Paths.h"
 
 #include <QDockWidget>
+#include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 
 namespace {
 
@@ -35,6 +37,59 @@ int toPixels(double twips)
     return static_cast<int>(twips / Placement::TwipsPerPixel);
 }
 
+// Gives a window its outer size once the window manager has put its frame
+// around it: before the window shows, its frame is not known, and a size
+// given then is the inner size. Corrects once, when the frame turns out
+// other than the one allowed for; a frame that never comes changes nothing,
+// and the user's own resizing is never undone.
+class OuterSize : public QObject
+{
+public:
+    static constexpr const char* Name = "placementOuterSize";
+
+    OuterSize(QWidget* window, const QSize& outer, const QSize& frameAllowed)
+        : QObject(window), m_window(window), m_outer(outer), m_frame(frameAllowed)
+    {
+        setObjectName(QString::fromLatin1(Name));
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window) {
+            switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::WindowStateChange:
+                QMetaObject::invokeMethod(this, &OuterSize::apply, Qt::QueuedConnection);
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        if (!m_window || !m_window->isVisible() || m_window->windowState() != Qt::WindowNoState)
+            return;
+        const QSize frame = m_window->frameGeometry().size() - m_window->geometry().size();
+        if (frame == m_frame)
+            return;
+        m_window->resize(qMax(1, m_outer.width() - frame.width()), qMax(1, m_outer.height() - frame.height()));
+        if (!frame.isNull())
+            deleteLater();
+        m_frame = frame;
+    }
+
+    QPointer<QWidget> m_window;
+    QSize m_outer;
+    QSize m_frame;
+};
+
 } // namespace
 
 namespace bImpostazioni {
@@ -61,10 +116,14 @@ void LeggiIMP(QMainWindow* frmMain)
     // Position and size are the bounds of the normal state in every case.
     const QRect frame = frmMain->frameGeometry();
     const QRect inner = frmMain->geometry();
-    const int extraW = frame.width() - inner.width();
-    const int extraH = frame.height() - inner.height();
+    const QSize extra(frame.width() - inner.width(), frame.height() - inner.height());
+    const QSize outer(toPixels(imp.mnWidth), toPixels(imp.mnHeight));
     frmMain->move(toPixels(imp.mnLeft), toPixels(imp.mnTop));
-    frmMain->resize(qMax(1, toPixels(imp.mnWidth) - extraW), qMax(1, toPixels(imp.mnHeight) - extraH));
+    frmMain->resize(qMax(1, outer.width() - extra.width()), qMax(1, outer.height() - extra.height()));
+    if (!frmMain->isVisible()) {
+        delete frmMain->findChild<QObject*>(QString::fromLatin1(OuterSize::Name), Qt::FindDirectChildrenOnly);
+        new OuterSize(frmMain, outer, extra);
+    }
     if (imp.mnWindowState == 2)
         frmMain->setWindowState(frmMain->windowState() | Qt::WindowMaximized);
     else if (imp.mnWindowState == 1)
@@ -85,10 +144,10 @@ void LeggiIMP(QMainWindow* frmMain)
     }
 }
 
-void ScriviIMP(QMainWindow* frmMain)
+bool ScriviIMP(QMainWindow* frmMain)
 {
     if (!frmMain)
-        return;
+        return false;
     written() = true;
     Placement& imp = PostmireContext::instance().IMP;
     const Qt::WindowStates state = frmMain->windowState();
@@ -112,9 +171,10 @@ void ScriviIMP(QMainWindow* frmMain)
     QString error;
     if (!out.write(placementFile(), &error)) {
         bMessage::ShowApplicationError(QStringLiteral("bImpostazioni.ScriviIMP()"), 3, error);
-        return;
+        return false;
     }
     imp = out;
+    return true;
 }
 
 bool placementApplied()

@@ -39,6 +39,10 @@ frmMessage::frmMessage(PostmireContext& context, QWidget* parent) : QWidget(pare
                        "(ErrorReport nel file Servers.ini)."),
         this);
     lblReportNonConfigurato->setObjectName(QStringLiteral("lblReportNonConfigurato"));
+    lblSi = new QLabel(QStringLiteral("Sì"), this);
+    lblSi->setObjectName(QStringLiteral("lblSi"));
+    lblNo = new QLabel(QStringLiteral("No"), this);
+    lblNo->setObjectName(QStringLiteral("lblNo"));
     hide();
     WindowTextsUi::apply(this);
 }
@@ -78,6 +82,15 @@ QIcon frmMessage::programIcon() const
     painter.setPen(Qt::white);
     painter.drawText(QRect(0, 0, 48, 48), Qt::AlignCenter, QStringLiteral("P"));
     return QIcon(pixmap);
+}
+
+QString frmMessage::commonButtonCaption(int buttonId) const
+{
+    if (buttonId == TaskDialog::YesButton)
+        return lblSi->text();
+    if (buttonId == TaskDialog::NoButton)
+        return lblNo->text();
+    return {};
 }
 
 QString frmMessage::applicationTitle() const

@@ -40,6 +40,8 @@ public:
     QString projectName() const override;
     // TSK_ButtonClicked: 2 (Yes) runs the dialog's action, 999 sends the report.
     void buttonClicked(TaskDialog& dialog, int buttonId) override;
+    // Yes and No in the interface language.
+    QString commonButtonCaption(int buttonId) const override;
 
 private:
     void runAction(const QString& key);
@@ -51,4 +53,6 @@ private:
     std::unique_ptr<platform::IHttpClient> m_ownHttp;
     QLabel* lblReportNonConfigurato = nullptr;
     QLabel* lblReportTitolo = nullptr;
+    QLabel* lblSi = nullptr;
+    QLabel* lblNo = nullptr;
 };

@@ -1,10 +1,10 @@
 #include "main/frame/ui/frmSplash.h"
 
+#include "common/AboutInfo.h"
 #include "common/bFunctions.h"
 #include "common/ui/ProgressLucid.h"
 #include "common/ui/ShellFunctions.h"
 #include "main/frame/Startup.h"
-#include "platform/AppSettings.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -61,7 +61,7 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::F
     QFont linkFont = font();
     linkFont.setPointSize(12);
     linkFont.setUnderline(true);
-    Link = makeLabel(this, "Link", siteAddress(QStringLiteral("ITA")), QRect(45, 242, 400, 22));
+    Link = makeLabel(this, "Link", AboutInfo::webLinkText(), QRect(45, 242, 400, 22));
     MailTo = makeLabel(this, "MailTo", supportAddress(), QRect(45, 272, 400, 22));
     for (QLabel* l : {Link, MailTo}) {
         l->setFont(linkFont);
@@ -73,12 +73,12 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::F
 
 QString frmSplash::siteAddress(const QString& languageCode)
 {
-    return platform::AppSettings::value(QStringLiteral("Links/Site") + languageCode).toString();
+    return AboutInfo::webAddress(languageCode);
 }
 
 QString frmSplash::supportAddress()
 {
-    return platform::AppSettings::value(QStringLiteral("Links/Support")).toString();
+    return AboutInfo::supportMailbox();
 }
 
 void frmSplash::Link_Click()

@@ -14,9 +14,8 @@ class frmSplash : public QWidget
 public:
     explicit frmSplash(QWidget* parent = nullptr);
 
-    // Addresses of the product site by language code and of support; settings
-    // in Postmire.ini ("Links/SiteITA", "Links/SiteENG", "Links/SiteESP",
-    // "Links/Support").
+    // Addresses of the product site by language code and of support: the
+    // about window's (AboutInfo), so both windows show the same links.
     static QString siteAddress(const QString& languageCode);
     static QString supportAddress();
 

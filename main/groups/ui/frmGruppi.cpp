@@ -13,6 +13,7 @@
 #include "main/groups/GroupCommands.h"
 #include "main/groups/GroupTree.h"
 #include "main/groups/ui/GroupNodeDelegate.h"
+#include "main/groups/ui/GroupsCommandBar.h"
 #include "main/language/bVAR.h"
 #include "main/language/ui/WindowTextsUi.h"
 #include "main/listwindow/CommandEnabling.h"
@@ -29,6 +30,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -59,38 +61,27 @@ constexpr int MarkupRole = GroupNodeDelegate::MarkupRole;
 constexpr int TotalRole = Qt::UserRole + 10;
 constexpr int SelectedRole = Qt::UserRole + 11;
 
-// Commands that act on a folder of the tree; none of them acts on the
-// search results.
-const QStringList& groupCommands()
+// The icon with a plainly faded look when disabled: some style icons look
+// the same in both states, and a command that does nothing would look usable.
+QIcon fadedWhenDisabled(const QIcon& icon)
 {
-    static const QStringList ids = {
-        QStringLiteral("cmdPopMailingNew"),           QStringLiteral("cmdPopMailingCopia"),
-        QStringLiteral("cmdPopMailingRinomina"),      QStringLiteral("cmdPopMailingHead"),
-        QStringLiteral("cmdPopMailingDel"),           QStringLiteral("cmdPopMailingSelAllGRP"),
-        QStringLiteral("cmdPopMailingSelNotGRP"),     QStringLiteral("cmdGruppiCopiaSelezionati"),
-        QStringLiteral("cmdGruppiSpostaSelezionati"), QStringLiteral("cmdDelDoppiGroup"),
-        QStringLiteral("cmdGruppiDividiAzienda"),     QStringLiteral("cmdGruppiDividiCap"),
-        QStringLiteral("cmdGruppiDividiLoc"),         QStringLiteral("cmdGruppiDividiProv"),
-        QStringLiteral("cmdGruppiDividiCampo1"),      QStringLiteral("cmdGruppiDividiCampo2"),
-        QStringLiteral("cmdGruppiDividiCampo3"),      QStringLiteral("cmdGruppiDividiCampo4"),
-        QStringLiteral("cmdGruppiDividiCampo5")};
-    return ids;
-}
-
-// Split command id -> field.
-const QList<QPair<QString, QString>>& splitCommands()
-{
-    static const QList<QPair<QString, QString>> list = {
-        {QStringLiteral("cmdGruppiDividiAzienda"), QStringLiteral("rgs")},
-        {QStringLiteral("cmdGruppiDividiCap"), QStringLiteral("cap")},
-        {QStringLiteral("cmdGruppiDividiLoc"), QStringLiteral("loc")},
-        {QStringLiteral("cmdGruppiDividiProv"), QStringLiteral("prov")},
-        {QStringLiteral("cmdGruppiDividiCampo1"), QStringLiteral("campo1")},
-        {QStringLiteral("cmdGruppiDividiCampo2"), QStringLiteral("campo2")},
-        {QStringLiteral("cmdGruppiDividiCampo3"), QStringLiteral("campo3")},
-        {QStringLiteral("cmdGruppiDividiCampo4"), QStringLiteral("campo4")},
-        {QStringLiteral("cmdGruppiDividiCampo5"), QStringLiteral("campo5")}};
-    return list;
+    QIcon out;
+    for (int size : {16, 22, 24, 32}) {
+        const QPixmap normal = icon.pixmap(size);
+        if (normal.isNull())
+            continue;
+        QImage faded = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < faded.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(faded.scanLine(y));
+            for (int x = 0; x < faded.width(); ++x) {
+                const int grey = 128 + qGray(line[x]) / 2;
+                line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 2 / 5);
+            }
+        }
+        out.addPixmap(normal, QIcon::Normal);
+        out.addPixmap(QPixmap::fromImage(faded), QIcon::Disabled);
+    }
+    return out;
 }
 
 QIcon folderIcon(int image)
@@ -234,64 +225,22 @@ frmGruppi::~frmGruppi()
     hooks.hideDuplicatePane = nullptr;
 }
 
-QAction* frmGruppi::addCommand(const QString& id, const QString& caption)
-{
-    auto* a = new QAction(caption, m_dks);
-    a->setObjectName(id);
-    connect(a, &QAction::triggered, this, [this, id] { Dks_CommandClick(id); });
-    connect(a, &QAction::hovered, this, [this, a] {
-        if (!m_main)
-            return;
-        QString t = a->text();
-        t.remove(QLatin1Char('&'));
-        if (auto* help = m_main->findChild<QLabel*>(QStringLiteral("stcHelp")))
-            help->setText(t);
-    });
-    return a;
-}
-
 void frmGruppi::buildCommands()
 {
-    m_dks = new QObject(this);
-    m_dks->setObjectName(QStringLiteral("Dks"));
-    const QList<QPair<const char*, const char*>> commands = {
-        {"cmdPopMailingNew", "Nuova cartella dentro questo livello"},
-        {"cmdPopMailingCopia", "Copia cartella nello stesso livello"},
-        {"cmdPopMailingRinomina", "Rinomina cartella"},
-        {"cmdPopMailingHead", "Imposta come cartella principale"},
-        {"cmdPopMailingDel", "Elimina cartella"},
-        {"cmdPopMailingSelAllGRP", "Seleziona tutti i destinatari della cartella"},
-        {"cmdPopMailingSelNotGRP", "Deseleziona tutti i destinatari della cartella"},
-        {"cmdPopMailingSelAllDB", "Seleziona l'intero database"},
-        {"cmdPopMailingSelNotDB", "Deseleziona l'intero database"},
-        {"cmdGruppiCopiaSelezionati", "Copia qui tutti i destinatari selezionati"},
-        {"cmdGruppiSpostaSelezionati", "Sposta qui tutti i destinatari selezionati"},
-        {"cmdDelDoppiDatabase", "Elimina doppioni dal database"},
-        {"cmdDelDoppiGroup", "Elimina doppioni dal gruppo"},
-        {"cmdCestinoSvuota", "Svuota cestino"},
-        {"cmdSubscribeSetting", "Impostazioni iscrizioni"},
-        {"cmdSubscribeRefresh", "Controlla nuove iscrizioni"},
-        {"cmdBlockListImp", "Importa block list..."},
-        {"cmdBlockListExp", "Esporta block list..."},
-        {"cmdBlockListPulisci", "Pulisci il database dai contatti presenti in block list"}};
-    for (const auto& c : commands)
-        addCommand(QString::fromLatin1(c.first), QString::fromUtf8(c.second));
-    for (const auto& s : splitCommands())
-        addCommand(s.first, s.second);
-
+    m_bar = new GroupsCommandBar(*this);
+    m_dks = m_bar;
     m_popGruppiDividi = new QMenu(QStringLiteral("Suddividi il gruppo per il campo..."), this);
     m_popGruppiDividi->setObjectName(QStringLiteral("popGruppiDividi"));
-    for (const auto& s : splitCommands())
+    for (const auto& s : GroupsCommandBar::splitCommands())
         m_popGruppiDividi->addAction(command(s.first));
+    QAction* dividi = command(QStringLiteral("popGruppiDividi"));
+    dividi->setMenu(m_popGruppiDividi);
 
     auto menu = [this](const char* name, const QStringList& ids) {
         auto* m = new QMenu(this);
         m->setObjectName(QString::fromLatin1(name));
         for (const QString& id : ids) {
-            if (id == QLatin1String("popGruppiDividi"))
-                m->addMenu(m_popGruppiDividi);
-            else
-                m->addAction(command(id));
+            m->addAction(command(id));
         }
         return m;
     };
@@ -320,15 +269,17 @@ void frmGruppi::buildCommands()
          {"cmdPopMailingSelAllDB", "cmdPopMailingSelNotDB", "cmdDelDoppiDatabase", "cmdPopMailingSelAllGRP",
           "cmdPopMailingSelNotGRP", "cmdDelDoppiGroup", "cmdPopMailingNew", "cmdPopMailingDel"})
         bar->addAction(command(QString::fromLatin1(id)));
-    QStyle* s = style();
-    command(QStringLiteral("cmdPopMailingNew"))->setIcon(s->standardIcon(QStyle::SP_FileDialogNewFolder));
-    command(QStringLiteral("cmdPopMailingDel"))->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
-    command(QStringLiteral("cmdPopMailingSelAllDB"))->setIcon(s->standardIcon(QStyle::SP_DialogApplyButton));
-    command(QStringLiteral("cmdPopMailingSelNotDB"))->setIcon(s->standardIcon(QStyle::SP_DialogCancelButton));
-    command(QStringLiteral("cmdPopMailingSelAllGRP"))->setIcon(s->standardIcon(QStyle::SP_DialogYesButton));
-    command(QStringLiteral("cmdPopMailingSelNotGRP"))->setIcon(s->standardIcon(QStyle::SP_DialogNoButton));
-    command(QStringLiteral("cmdDelDoppiDatabase"))->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
-    command(QStringLiteral("cmdDelDoppiGroup"))->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
+    const QList<QPair<const char*, QStyle::StandardPixmap>> icons = {
+        {"cmdPopMailingNew", QStyle::SP_FileDialogNewFolder},
+        {"cmdPopMailingDel", QStyle::SP_TrashIcon},
+        {"cmdPopMailingSelAllDB", QStyle::SP_DialogApplyButton},
+        {"cmdPopMailingSelNotDB", QStyle::SP_DialogCancelButton},
+        {"cmdPopMailingSelAllGRP", QStyle::SP_DialogYesButton},
+        {"cmdPopMailingSelNotGRP", QStyle::SP_DialogNoButton},
+        {"cmdDelDoppiDatabase", QStyle::SP_FileDialogDetailedView},
+        {"cmdDelDoppiGroup", QStyle::SP_FileDialogListView}};
+    for (const auto& i : icons)
+        command(QString::fromLatin1(i.first))->setIcon(fadedWhenDisabled(style()->standardIcon(i.second)));
     addToolBar(Qt::TopToolBarArea, bar);
 }
 
@@ -378,7 +329,17 @@ void frmGruppi::buildDescription()
 
 QAction* frmGruppi::command(const QString& id) const
 {
-    return m_dks->findChild<QAction*>(id, Qt::FindDirectChildrenOnly);
+    return m_bar->command(id);
+}
+
+void frmGruppi::Dks_CommandClick(const QString& id)
+{
+    m_bar->Dks_CommandClick(id);
+}
+
+void frmGruppi::setSaveFileChooser(std::function<QString()> chooser)
+{
+    m_bar->setSaveFileChooser(std::move(chooser));
 }
 
 QMenu* frmGruppi::popupFor(const QString& key) const
@@ -421,8 +382,9 @@ void frmGruppi::Form_Activate()
     const QStringList captions = {bVAR::xxxRagioneSociale, bVAR::xxxCAP,    bVAR::xxxLocalita,
                                   bVAR::xxxProvincia,      bVAR::xxxCampo1, bVAR::xxxCampo2,
                                   bVAR::xxxCampo3,         bVAR::xxxCampo4, bVAR::xxxCampo5};
-    for (int i = 0; i < splitCommands().size(); ++i)
-        if (QAction* a = command(splitCommands().at(i).first))
+    const auto& split = GroupsCommandBar::splitCommands();
+    for (int i = 0; i < split.size(); ++i)
+        if (QAction* a = command(split.at(i).first))
             a->setText(captions.at(i));
 }
 
@@ -574,16 +536,7 @@ void frmGruppi::ClickSuTREE(const QString& KeyNode, bool ForzaClick)
 
 void frmGruppi::ControllaPulsantiMailing()
 {
-    const QString key = selectedKey();
-    const CommandEnabling::States states = CommandEnabling::groupsPane(key.isEmpty() ? GroupTree::RootKey : key);
-    for (auto it = states.begin(); it != states.end(); ++it)
-        if (QAction* a = command(it.key()))
-            a->setEnabled(it.value());
-    if (key == GroupTree::SearchKey) {
-        for (const QString& id : groupCommands())
-            if (QAction* a = command(id))
-                a->setEnabled(false);
-    }
+    m_bar->ControllaPulsantiMailing();
 }
 
 // ---------------------------------------------------------------- labels
@@ -876,144 +829,6 @@ void frmGruppi::groupsDeleted(const QList<qint64>& groupIds, const QString& pare
     // Their rows went to the bin: every count first, then the parent's folder.
     RefreshContAllGruppi();
     ClickSuTREE(parent ? parent->data(0, KeyRole).toString() : GroupTree::RootKey, false);
-}
-
-void frmGruppi::Dks_CommandClick(const QString& id)
-{
-    const QString key = selectedKey();
-    const bool onSearch = key == GroupTree::SearchKey;
-    // With the search results selected no group command has a folder to act on.
-    if (onSearch && groupCommands().contains(id))
-        return ControllaPulsantiMailing();
-    bool hasFolder = false;
-    const qint64 folder = folderOfSelected(&hasFolder);
-    const QSqlDatabase db = listDb();
-    QTreeWidgetItem* current = node(key);
-    try {
-        if (id == QLatin1String("cmdPopMailingNew")) {
-            if (hasFolder && folder >= 0)
-                CreaGruppo(GroupCommands::NewGroupName, folder);
-        } else if (id == QLatin1String("cmdPopMailingCopia")) {
-            if (current && folder > 0) {
-                const GroupCommands::Group copy = GroupCommands::copyGroup(db, folder);
-                QTreeWidgetItem* parent = node(GroupTree::groupKey(copy.parent));
-                if (copy.id > 0 && parent) {
-                    setGroupCounts(
-                        addNode(parent, GroupTree::groupKey(copy.id), QString(), copy.name, GroupTree::ImageGroup),
-                        copy.name, {copy.total, copy.selected});
-                }
-                // The copy's rows join the totals; every other node is as it was.
-                m_counts.reset();
-            }
-        } else if (id == QLatin1String("cmdPopMailingRinomina")) {
-            if (current && DropRules::canDrag(key)) {
-                m_labelEditing = true;
-                m_tree->editItem(current);
-            }
-        } else if (id == QLatin1String("cmdPopMailingHead")) {
-            if (current && folder > 0)
-                dropGroup(key, GroupTree::RootKey);
-        } else if (id == QLatin1String("cmdPopMailingDel")) {
-            CancellaGruppo();
-        } else if (id == QLatin1String("cmdPopMailingSelAllGRP") || id == QLatin1String("cmdPopMailingSelNotGRP")) {
-            if (hasFolder) {
-                GridCommands::setSelection(db, folder, id == QLatin1String("cmdPopMailingSelAllGRP"));
-                // The grid's recount brings the node and the description along.
-                if (m_main)
-                    m_main->requeryGrid();
-                else
-                    UpdateDestInGruppi(SelectedNode, false);
-            }
-        } else if (id == QLatin1String("cmdPopMailingSelAllDB") || id == QLatin1String("cmdPopMailingSelNotDB")) {
-            GroupCommands::setAllSelection(db, id == QLatin1String("cmdPopMailingSelAllDB"));
-            RefreshContAllGruppi();
-            if (m_main)
-                m_main->requeryGrid();
-        } else if (id == QLatin1String("cmdGruppiCopiaSelezionati") ||
-                   id == QLatin1String("cmdGruppiSpostaSelezionati")) {
-            if (hasFolder && folder >= 0) {
-                if (id == QLatin1String("cmdGruppiCopiaSelezionati"))
-                    GroupCommands::copySelected(db, folder);
-                else
-                    GroupCommands::moveSelected(db, folder);
-                RefreshContAllGruppi();
-                if (m_main)
-                    m_main->requeryGrid();
-                outcome();
-            }
-        } else if (id == QLatin1String("cmdCestinoSvuota")) {
-            QString title = command(id)->text();
-            title.remove(QLatin1Char('&'));
-            bMessage::ShowMessageYesNo(QStringLiteral("GRUPPI_SvuotaCestino"), title, bVAR::Attenzione,
-                                       bVAR::msgSicuroSvuotaCestino, QStringLiteral("Postmire"), 1, 6);
-        } else if (id == QLatin1String("cmdSubscribeSetting")) {
-            platform::ProcessLauncher launcher;
-            QString error;
-            if (!launcher.startDetached(platform::ProcessLauncher::programPath(QStringLiteral("ledgeron")),
-                                        {QStringLiteral("1")}, &error))
-                bMessage::ShowMessage(bVAR::Attenzione, bVAR::Attenzione, error, QStringLiteral("Postmire"), 1, 6);
-        } else if (id == QLatin1String("cmdSubscribeRefresh")) {
-            if (m_main)
-                m_main->Dks_CommandClick(QStringLiteral("cmdCheckAutomation"));
-        } else if (id == QLatin1String("cmdBlockListImp")) {
-            frmBlockFromTxt w(this);
-            w.exec();
-            AggiornaLabelBlockList();
-        } else if (id == QLatin1String("cmdBlockListExp")) {
-            exportBlockList();
-        } else if (id == QLatin1String("cmdBlockListPulisci")) {
-            cleanBlockList();
-        } else if (id == QLatin1String("cmdDelDoppiDatabase") || id == QLatin1String("cmdDelDoppiGroup")) {
-            if (m_delDoppi) {
-                m_delDoppi->setTIPO_DEL_DOPPI(id == QLatin1String("cmdDelDoppiDatabase") ? 0 : 1);
-                m_delDoppi->move(QCursor::pos());
-                m_delDoppi->show();
-            }
-        } else {
-            for (const auto& s : splitCommands())
-                if (s.first == id)
-                    DividiGruppo(s.second);
-        }
-    } catch (const platform::DatabaseError& e) {
-        failed(QStringLiteral("Dks_CommandClick()"), e.text());
-        return;
-    }
-    ControllaPulsantiMailing();
-}
-
-void frmGruppi::exportBlockList()
-{
-    const QString path = m_chooseSaveFile
-                             ? m_chooseSaveFile()
-                             : QFileDialog::getSaveFileName(this, QStringLiteral("Export Block List to Text File"),
-                                                            QString(), QStringLiteral("Text File (*.csv)"));
-    if (path.isEmpty())
-        return; // cancelled: nothing was exported, so nothing is reported
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const BlockList::ExportResult r = BlockList::exportCsv(listDb(), path);
-    QApplication::restoreOverrideCursor();
-    if (!r.ok) {
-        bMessage::ShowMessage(bVAR::Attenzione, bVAR::Attenzione, r.error, QStringLiteral("Postmire"), 1, 6);
-        return;
-    }
-    outcome();
-}
-
-void frmGruppi::cleanBlockList()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        BlockList::clean(listDb());
-    } catch (const platform::DatabaseError& e) {
-        failed(QStringLiteral("Dks_CommandClick()"), e.text());
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-    AggiornaLabelCestino();
-    RefreshContAllGruppi();
-    if (m_main)
-        m_main->requeryGrid();
-    outcome();
 }
 
 // ---------------------------------------------------------------- editing and drops

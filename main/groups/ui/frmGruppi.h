@@ -18,6 +18,7 @@ class QTreeWidgetItem;
 class frmDelDoppi;
 class frmMain;
 class GroupNodeDelegate;
+class GroupsCommandBar;
 
 // The groups pane: the tree of groups and fixed folders with its command
 // bar. Opening a node shows its folder in the main window's grid; the
@@ -99,7 +100,7 @@ public:
     QMenu* popupFor(const QString& key) const;
     QTreeWidget* tree() const { return m_tree; }
     // The save dialog of the block-list export (tests replace it); empty = cancel.
-    void setSaveFileChooser(std::function<QString()> chooser) { m_chooseSaveFile = std::move(chooser); }
+    void setSaveFileChooser(std::function<QString()> chooser);
     // When the tree cannot be built: lets the user open another list (true:
     // try again). The default runs the database chooser and ends the program
     // when the user gives up. Tests replace it.
@@ -119,8 +120,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The command host acts on the tree and the folder counts.
+    friend class GroupsCommandBar;
+
     void buildCommands();
-    QAction* addCommand(const QString& id, const QString& caption);
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& key, const QString& markup, const QString& name,
                              int image);
     void setNodeText(QTreeWidgetItem* item, const QString& markup, const QString& name);
@@ -136,14 +139,13 @@ private:
     bool recountGroup(qint64 id, const QString& routine);
     void outcome();
     void failed(const QString& routine, const QString& text);
-    void exportBlockList();
-    void cleanBlockList();
     void showPopup(QTreeWidgetItem* item, const QPoint& globalPos);
     QHash<QString, QString> parentLinks() const;
     qint64 folderOfSelected(bool* ok = nullptr) const;
 
     QPointer<frmMain> m_main;
     QObject* m_dks = nullptr;
+    GroupsCommandBar* m_bar = nullptr;
     QTreeWidget* m_tree = nullptr;
     GroupNodeDelegate* m_delegate = nullptr;
     QFrame* m_descr = nullptr;
@@ -159,7 +161,6 @@ private:
     QMenu* m_popBlockList = nullptr;
     QMenu* m_popGruppiDividi = nullptr;
     frmDelDoppi* m_delDoppi = nullptr;
-    std::function<QString()> m_chooseSaveFile;
     std::function<bool()> m_chooseOtherList;
     QString m_dragNode;
     bool m_labelEditing = false;

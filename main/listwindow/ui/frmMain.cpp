@@ -914,7 +914,7 @@ void frmMain::CompactList()
     if (!ok)
         return reportError(QStringLiteral("Dks_CommandClick()"), error);
     bMessage::ShowMessage(bVAR::MsgCompactTitolo, bVAR::MsgCompactTitolo,
-                          bVAR::MsgCompactTesto + QLocale().toString(GetSizeDatabaseMb(), 'f', 3) +
+                          bVAR::MsgCompactTesto + QLatin1Char(' ') + QLocale().toString(GetSizeDatabaseMb(), 'f', 3) +
                               QStringLiteral(" Mb."),
                           QStringLiteral("Postmire"), 3, 6);
 }
@@ -982,11 +982,17 @@ void frmMain::ChiudiProgramma(bool save)
                 return;
             }
         }
-        bImpostazioni::ScriviIMP(this);
+        // A placement that cannot be written keeps the program running.
+        if (!bImpostazioni::ScriviIMP(this))
+            return;
     }
     bError::Log_End();
     m_gridPane->model()->clear();
     m_searchPane->model()->clear();
+    // Windows that keep handles of the connections let them go first, so
+    // each connection is closed for good rather than left in use.
+    emit connectionsClosing();
+    delete m_frmInvia.data();
     for (const char* name :
          {PostmireContext::CONN_HISTORYSTATS, PostmireContext::CONN_DATA, PostmireContext::CONN_ACCOUNT,
           PostmireContext::CONN_ACCSMS, PostmireContext::CONN_HISTORYSMS})
@@ -1046,13 +1052,16 @@ MailboxRunner* frmMain::mailboxRunner()
     });
     connect(m_mailboxRunner, &MailboxRunner::runFinished, this, [this](const MailboxRunReport& report) {
         UpdateDestInStatus();
-        if (ctx().views.groups) {
-            ctx().views.groups->refreshSubscriptionsLabel();
-            ctx().views.groups->refreshBlockListLabel();
+        // A run that got through shows the new-subscriptions folder, with the
+        // labels its changes touch; a failed one refreshes nothing.
+        if (report.outcome != MailboxRunReport::Failed) {
+            if (ctx().views.groups) {
+                if (report.kind == MailboxRunReport::Subscribe)
+                    ctx().views.groups->refreshSubscriptionsLabel();
+                ctx().views.groups->refreshBlockListLabel();
+            }
+            openFolder(QStringLiteral("S0"), bVAR::GrpSubscribe, false);
         }
-        if (FolderKey::kind(m_nodeKey) == FolderKey::Kind::Subscriptions ||
-            FolderKey::kind(m_nodeKey) == FolderKey::Kind::BlockList)
-            requeryGrid();
         MailboxRunReport::Texts t;
         t.sincroOk = bVAR::SincroOk;
         t.ciSono = bVAR::CiSono;
@@ -1064,8 +1073,8 @@ MailboxRunner* frmMain::mailboxRunner()
         t.runStopped = textOr("MailboxRunStopped", QStringLiteral("Il controllo delle caselle è stato interrotto."));
         t.errori = textOr("MailboxErrori", QStringLiteral("Caselle non elaborate"));
         const bool ok = report.outcome == MailboxRunReport::Completed && report.errors.isEmpty();
-        bMessage::ShowMessage(bVAR::Esito, ok ? bVAR::Magnifico : bVAR::Attenzione, report.text(t),
-                              QStringLiteral("Postmire"), ok ? 3 : 1, 6);
+        const QString title = ok ? bVAR::Magnifico : bVAR::Attenzione;
+        bMessage::ShowMessage(title, title, report.text(t), QStringLiteral("Ledgeron"), ok ? 3 : 1, 6);
     });
     return m_mailboxRunner;
 }

@@ -167,6 +167,9 @@ signals:
     // that carried the old one takes it too.
     void columnRenamed(const QString& oldCaption, const QString& newCaption);
     void folderShown(const QString& nodeKey);
+    // The shut-down closes the shared connections next: a window that keeps
+    // a handle of one (a QSqlDatabase) lets it go.
+    void connectionsClosing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

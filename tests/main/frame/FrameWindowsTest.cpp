@@ -1,11 +1,14 @@
+#include "common/AboutInfo.h"
 #include "common/ui/ProgressLucid.h"
 #include "main/frame/Placement.h"
 #include "main/frame/PostmireContext.h"
 #include "main/frame/Startup.h"
 #include "main/frame/ui/bImpostazioni.h"
 #include "main/frame/ui/frmSplash.h"
+#include "platform/AppSettings.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "tests/support/ShownWindow.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -46,6 +49,26 @@ void closeNextModal(bool* seen)
 
 } // namespace
 
+// The splash offers the same site and support links as the about window,
+// out of the box.
+TEST_F(FrameWindows, SplashShowsTheAboutWindowsLinks)
+{
+    frmSplash splash;
+    splash.show();
+    EXPECT_EQ(splash.Link->text(), AboutInfo::webLinkText());
+    EXPECT_EQ(splash.MailTo->text(), AboutInfo::supportMailbox());
+    EXPECT_FALSE(splash.Link->text().isEmpty());
+    EXPECT_FALSE(splash.MailTo->text().isEmpty());
+    const QStringList faults = testsupport::shownWindowFaults(
+        &splash, {QStringLiteral("lblLoading"), QStringLiteral("PRG"), QStringLiteral("lblVersion"),
+                  QStringLiteral("Link"), QStringLiteral("MailTo")});
+    EXPECT_TRUE(faults.isEmpty()) << testsupport::describeFaults(faults).toStdString();
+    platform::AppSettings::setValue(QStringLiteral("About/MailTo"), QStringLiteral("aiuto@example.org"));
+    frmSplash again;
+    EXPECT_EQ(again.MailTo->text(), QStringLiteral("aiuto@example.org"));
+    splash.close();
+}
+
 TEST_F(FrameWindows, SplashShowsTheVersionAndAnEmptyBar)
 {
     frmSplash splash;
@@ -77,9 +100,11 @@ TEST_F(FrameWindows, PlacementIsAppliedAndWrittenBack)
     bImpostazioni::LeggiIMP(&window);
     EXPECT_TRUE(bImpostazioni::placementApplied());
     window.show();
-    // The frame a window manager adds is known only once the window shows.
-    EXPECT_NEAR(window.frameGeometry().width(), 800, 10);
-    EXPECT_NEAR(window.frameGeometry().height(), 600, 10);
+    // The frame a window manager adds is known only once the window shows;
+    // the stored size is the outer one.
+    QApplication::processEvents();
+    EXPECT_EQ(window.frameGeometry().size(), QSize(800, 600));
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(100, 200));
     EXPECT_EQ(PostmireContext::instance().IMP.mnLeft, 1500);
 
     window.resize(700, 500);
@@ -90,6 +115,36 @@ TEST_F(FrameWindows, PlacementIsAppliedAndWrittenBack)
     EXPECT_EQ(back.mnWidth, window.frameGeometry().width() * 15);
     EXPECT_EQ(back.mnHeight, window.frameGeometry().height() * 15);
     EXPECT_EQ(back.dckDstWidth, dest->width());
+}
+
+// Start after start, the window keeps the size it was closed with: it never
+// grows by its frame.
+TEST_F(FrameWindows, TheSizeWrittenAtShutDownIsTheSizeOfTheNextStart)
+{
+    Placement p;
+    p.mnLeft = 600;
+    p.mnTop = 450;
+    p.mnWidth = 13875;
+    p.mnHeight = 11025;
+    ASSERT_TRUE(p.write(file));
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        QMainWindow window;
+        bImpostazioni::LeggiIMP(&window);
+        window.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(bImpostazioni::ScriviIMP(&window));
+        Placement back;
+        ASSERT_TRUE(back.read(file));
+        EXPECT_EQ(back.mnWidth, 13875);
+        EXPECT_EQ(back.mnHeight, 11025);
+        EXPECT_EQ(back.mnLeft, 600);
+        EXPECT_EQ(back.mnTop, 450);
+        // The user's own resizing afterwards is kept as it is.
+        window.resize(640, 480);
+        QApplication::processEvents();
+        EXPECT_EQ(window.size(), QSize(640, 480));
+    }
 }
 
 TEST_F(FrameWindows, MaximisedWindowKeepsTheNormalPlacementReadAtStart)

@@ -85,8 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowTextsTest, TableHoldsTheKnownKeysOnly)
 {
-    // The windows' 234 captions and the four notices of the message host and the update window.
-    EXPECT_EQ(WindowTexts::keys().size(), 238);
+    // The windows' 234 captions, the four notices of the message host and the update window, and the
+    // message host's Yes and No.
+    EXPECT_EQ(WindowTexts::keys().size(), 240);
     EXPECT_TRUE(WindowTexts::isKey(QStringLiteral("frmUpdate.lblVerificaFallita.Caption")));
     for (const QString& key : WindowTexts::keys())
         EXPECT_TRUE(WindowTextTarget::parse(key).has_value()) << key.toStdString();
