@@ -1,24 +1,123 @@
 #include "mailaccounts/BounceClassifier.h"
 
+#include "mailaccounts/DeliveryReport.h"
 #include "mailaccounts/InboundMessage.h"
+#include "mailaccounts/NoticeText.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
-bool isSystemAddress(const QString& a)
-{
-    const QString local = a.section(QLatin1Char('@'), 0, 0).toLower();
-    return local == QStringLiteral("mailer-daemon") || local == QStringLiteral("postmaster") ||
-           local == QStringLiteral("mail-daemon") || local == QStringLiteral("root");
-}
-
 void addUnique(QStringList& list, const QString& a)
 {
+    if (a.isEmpty())
+        return;
     for (const QString& x : list)
         if (x.compare(a, Qt::CaseInsensitive) == 0)
             return;
     list << a;
+}
+
+// Every value of a header of the top-level block (the field may repeat).
+QStringList headerValues(const InboundMessage& m, const QString& name)
+{
+    QStringList out;
+    const QString prefix = name + QLatin1Char(':');
+    for (const QString& line : m.headersText().split(QLatin1Char('\n')))
+        if (line.startsWith(prefix, Qt::CaseInsensitive))
+            out << line.mid(prefix.size()).trimmed();
+    return out;
+}
+
+QStringList failedRecipientsHeader(const InboundMessage& m)
+{
+    QStringList out;
+    for (const QString& value : headerValues(m, QStringLiteral("x-failed-recipients")))
+        for (const QString& part : value.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts))
+            addUnique(out, DeliveryReport::addressOf(part));
+    return out;
+}
+
+// Unfolded "name: value" lines of a header block given as text.
+QList<std::pair<QString, QString>> headerFields(const QString& block)
+{
+    QList<std::pair<QString, QString>> out;
+    for (QString l : block.split(QLatin1Char('\n'))) {
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+        if ((l.startsWith(QLatin1Char(' ')) || l.startsWith(QLatin1Char('\t'))) && !out.isEmpty()) {
+            out.last().second += QLatin1Char(' ') + l.trimmed();
+            continue;
+        }
+        const qsizetype colon = l.indexOf(QLatin1Char(':'));
+        if (colon <= 0 || l.left(colon).contains(QLatin1Char(' ')))
+            continue;
+        out << std::pair{l.left(colon).trimmed().toLower(), l.mid(colon + 1).trimmed()};
+    }
+    return out;
+}
+
+// Addresses that are never a failed recipient of the notice: the mailbox,
+// the notice's own sender and addressees, identifiers that look like
+// addresses (Message-ID, References) and the returned original's sender.
+QSet<QString> notRecipients(const InboundMessage& m, const QString& own, const QString& inlineOriginal)
+{
+    QSet<QString> out;
+    auto add = [&](const QString& text) {
+        for (const QString& a : NoticeText::addresses(text))
+            out.insert(a.toLower());
+    };
+    add(own);
+    static const QStringList notice{QStringLiteral("from"),       QStringLiteral("to"),
+                                    QStringLiteral("cc"),         QStringLiteral("reply-to"),
+                                    QStringLiteral("sender"),     QStringLiteral("return-path"),
+                                    QStringLiteral("message-id"), QStringLiteral("in-reply-to"),
+                                    QStringLiteral("references"), QStringLiteral("errors-to")};
+    for (const auto& [name, value] : headerFields(m.headersText()))
+        if (notice.contains(name))
+            add(value);
+    static const QStringList original{
+        QStringLiteral("from"),        QStringLiteral("sender"),     QStringLiteral("reply-to"),
+        QStringLiteral("return-path"), QStringLiteral("message-id"), QStringLiteral("in-reply-to"),
+        QStringLiteral("references"),  QStringLiteral("errors-to"),  QStringLiteral("list-unsubscribe"),
+        QStringLiteral("list-post"),   QStringLiteral("list-owner"), QStringLiteral("list-help")};
+    for (const QString& block : {m.originalHeaders(), inlineOriginal})
+        for (const auto& [name, value] : headerFields(block))
+            if (original.contains(name))
+                add(value);
+    return out;
+}
+
+// The part of the body after the notice's own words, when it is a copy of
+// the returned message: its header block.
+QString inlineOriginalHeaders(const QString& body, const QString& own)
+{
+    if (own.size() >= body.size())
+        return QString();
+    QString rest = body.mid(own.size());
+    // Skip the separator line and blank lines up to the header block.
+    QStringList lines = rest.split(QLatin1Char('\n'));
+    qsizetype start = 0;
+    while (start < lines.size() && (lines[start].trimmed().isEmpty() || !lines[start].contains(QLatin1Char(':')) ||
+                                    lines[start].startsWith(QLatin1Char('-'))))
+        ++start;
+    qsizetype end = start;
+    while (end < lines.size() && !lines[end].trimmed().isEmpty())
+        ++end;
+    return lines.mid(start, end - start).join(QLatin1Char('\n'));
+}
+
+bool isFeedbackOrReceipt(const InboundMessage& m)
+{
+    for (const QString& t : m.partTypes())
+        if (t == QStringLiteral("message/feedback-report") || t == QStringLiteral("message/disposition-notification") ||
+            t == QStringLiteral("message/global-disposition-notification"))
+            return true;
+    static const QRegularExpression type(
+        QStringLiteral("report-type\\s*=\\s*\"?(feedback-report|disposition-notification)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return type.match(m.header(QStringLiteral("content-type"))).hasMatch();
 }
 
 } // namespace
@@ -49,80 +148,124 @@ bool BounceClassifier::isAutoReply(const InboundMessage& m)
 
 QStringList BounceClassifier::addressesOf(const InboundMessage& m) const
 {
-    QStringList out;
-    const QString failed = m.header(QStringLiteral("x-failed-recipients"));
-    for (const QString& part : failed.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString a = InboundMessage::bareAddress(part);
-        if (!a.isEmpty())
-            addUnique(out, a);
-    }
+    const QString body = m.bodyText();
+    const QString own = NoticeText::ownPart(body);
+    const QSet<QString> excluded = notRecipients(m, m_own, inlineOriginalHeaders(body, own));
+    QStringList out = NoticeText::failedRecipients(own, excluded);
     if (!out.isEmpty())
         return out;
-    for (const QString& a : m.originalRecipients())
-        if (a.compare(m_own, Qt::CaseInsensitive) != 0 && !isSystemAddress(a))
-            addUnique(out, a);
-    if (!out.isEmpty())
-        return out;
-    // The addresses the notice names in its text, the mailbox's own, the
-    // notice's sender and system senders left out. Stop at the returned
-    // original, whose headers name the mailbox and the list's sender.
-    static const QRegularExpression addr(QStringLiteral("[A-Za-z0-9_.=+&-]+@[A-Za-z0-9_.-]+\\.[A-Za-z0-9_]{2,9}"));
-    QString body = m.bodyText();
-    static const QRegularExpression cut(
-        QStringLiteral("^(-+ ?(original message|this is a copy|below this line)|--- Below this line)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
-    const auto c = cut.match(body);
-    if (c.hasMatch())
-        body = body.left(c.capturedStart());
-    auto it = addr.globalMatch(body);
-    while (it.hasNext()) {
-        const QString a = it.next().captured(0);
-        if (a.compare(m_own, Qt::CaseInsensitive) == 0 || a.compare(m.fromAddress(), Qt::CaseInsensitive) == 0 ||
-            isSystemAddress(a))
-            continue;
-        addUnique(out, a);
+    // The notice names nobody in a form of its own: the returned original's
+    // recipients that the notice mentions, or its only recipient.
+    QStringList originals;
+    for (const QString& a : m.originalRecipients()) {
+        const QString bare = DeliveryReport::addressOf(a);
+        if (!bare.isEmpty() && !excluded.contains(bare.toLower()))
+            addUnique(originals, bare);
     }
+    for (const QString& a : originals)
+        if (own.contains(a, Qt::CaseInsensitive))
+            addUnique(out, a);
+    if (out.isEmpty() && originals.size() == 1)
+        out = originals;
     return out;
 }
 
 BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
 {
     BounceVerdict v;
-    if (m.isDeliveryReport()) {
-        bool delayed = false;
-        for (const DsnRecipient& r : m.dsnRecipients()) {
-            const bool permanent = r.status.startsWith(QLatin1Char('5'));
-            if (r.action == QStringLiteral("failed") && (permanent || r.status.isEmpty())) {
-                if (!r.address.isEmpty())
-                    addUnique(v.addresses, r.address);
-            } else if (r.action == QStringLiteral("delayed") || r.status.startsWith(QLatin1Char('4'))) {
-                delayed = true;
-            }
-        }
-        if (!v.addresses.isEmpty()) {
-            v.kind = BounceVerdict::Bounce;
-            v.reason = QStringLiteral("delivery report");
-        } else {
-            v.kind = delayed ? BounceVerdict::Delayed : BounceVerdict::NotBounce;
-            v.reason = delayed ? QStringLiteral("delivery delayed") : QStringLiteral("report without failures");
-        }
-        return v;
-    }
-    if (m.hasHeader(QStringLiteral("x-failed-recipients"))) {
-        v.addresses = addressesOf(m);
+    auto bounce = [&](QStringList addresses, const QString& reason) {
+        v.addresses = std::move(addresses);
         v.kind = v.addresses.isEmpty() ? BounceVerdict::NotBounce : BounceVerdict::Bounce;
-        v.reason = QStringLiteral("failed-recipients header");
+        v.reason = reason;
+        return v;
+    };
+
+    // 1. The report form, wherever it sits in the message; a report written
+    // into the text part when there is no report part.
+    QList<DeliveryReport::Recipient> report;
+    for (const QString& text : m.reportTexts())
+        report += DeliveryReport::recipients(text);
+    if (report.isEmpty())
+        report = DeliveryReport::recipients(m.bodyText());
+    if (report.isEmpty() && m.partTypes().isEmpty())
+        report = DeliveryReport::recipients(QString::fromUtf8(m.raw()));
+    QStringList failed;
+    bool unusable = false;
+    bool delayed = false;
+    bool delivered = false;
+    for (const DeliveryReport::Recipient& r : std::as_const(report)) {
+        switch (r.outcome) {
+        case DeliveryReport::Recipient::Failed:
+            if (r.address.isEmpty())
+                unusable = true;
+            addUnique(failed, r.address);
+            break;
+        case DeliveryReport::Recipient::Delayed:
+            delayed = true;
+            break;
+        case DeliveryReport::Recipient::Delivered:
+            delivered = true;
+            break;
+        case DeliveryReport::Recipient::Unknown:
+            break;
+        }
+    }
+    if (unusable) {
+        // A failed recipient named in no usable form: the failure headers,
+        // then the notice's words name it.
+        QStringList more = failedRecipientsHeader(m);
+        if (more.isEmpty())
+            more = addressesOf(m);
+        for (const QString& a : more)
+            addUnique(failed, a);
+    }
+    if (!failed.isEmpty())
+        return bounce(failed, QStringLiteral("delivery report"));
+    if (delayed) {
+        v.kind = BounceVerdict::Delayed;
+        v.reason = QStringLiteral("delivery delayed");
         return v;
     }
-    if (isAutoReply(m)) {
-        v.kind = BounceVerdict::AutoReply;
-        v.reason = QStringLiteral("automatic reply");
+    if (delivered && !unusable) {
+        v.reason = QStringLiteral("delivered notice");
         return v;
     }
-    static const QRegularExpression delay(
-        QStringLiteral("\\b(delayed|delay|warning|still being retried|ritardo|ritardata)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (delay.match(m.subject()).hasMatch()) {
+
+    // 2. The failure headers of the mail servers.
+    const QStringList header = failedRecipientsHeader(m);
+    if (!header.isEmpty())
+        return bounce(header, QStringLiteral("failed-recipients header"));
+
+    // 3. Feedback reports and read receipts are no returned mail.
+    if (isFeedbackOrReceipt(m)) {
+        v.reason = QStringLiteral("feedback report");
+        return v;
+    }
+
+    // 4. JSON notices of sending services.
+    const DeliveryReport::JsonNotice json = DeliveryReport::jsonNotice(m.bodyText());
+    if (json.kind == DeliveryReport::JsonNotice::Failed)
+        return bounce(json.addresses, QStringLiteral("JSON notice"));
+    if (json.kind == DeliveryReport::JsonNotice::Delayed) {
+        v.kind = BounceVerdict::Delayed;
+        v.reason = QStringLiteral("JSON delay notice");
+        return v;
+    }
+    if (json.kind == DeliveryReport::JsonNotice::Other) {
+        v.reason = QStringLiteral("JSON notice without failures");
+        return v;
+    }
+
+    // 5. Notices written for people: a delay warning, or a failure told in
+    // words (the stored rules, or the wordings of the common servers).
+    const QString own = NoticeText::ownPart(m.bodyText());
+    const QString from = m.header(QStringLiteral("from"));
+    const bool system =
+        NoticeText::isSystemSender(from) || m.header(QStringLiteral("return-path")).trimmed() == QStringLiteral("<>");
+    const bool failureSubject = NoticeText::subjectSaysFailure(m.subject());
+    const bool failureText = NoticeText::textSaysFailure(own);
+    const bool looksReturned = failureSubject || (system && failureText);
+    if ((looksReturned || system) && NoticeText::saysDelay(m.subject(), own) && !NoticeText::saysFinal(own)) {
         v.kind = BounceVerdict::Delayed;
         v.reason = QStringLiteral("delay notice");
         return v;
@@ -130,9 +273,15 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
     for (const BounceRule& r : m_rules) {
         if (!r.matches(m))
             continue;
-        v.addresses = addressesOf(m);
-        v.kind = v.addresses.isEmpty() ? BounceVerdict::NotBounce : BounceVerdict::Bounce;
-        v.reason = QStringLiteral("rule %1").arg(r.id);
+        return bounce(addressesOf(m), QStringLiteral("rule %1").arg(r.id));
+    }
+    if (looksReturned && !isAutoReply(m))
+        return bounce(addressesOf(m), QStringLiteral("failure notice"));
+
+    // 6. Only now: automatic answers.
+    if (isAutoReply(m)) {
+        v.kind = BounceVerdict::AutoReply;
+        v.reason = QStringLiteral("automatic reply");
         return v;
     }
     v.reason = QStringLiteral("no rule matched");

@@ -91,6 +91,7 @@ public:
         const vmime::mediaType type = body->getContentType();
         const std::string mt = type.getType();
         const std::string st = type.getSubType();
+        msg.m_partTypes << QString::fromStdString(mt + '/' + st).toLower();
         if (mt == vmime::mediaTypes::MULTIPART) {
             if (st == "report")
                 reportSeen = true;
@@ -120,6 +121,7 @@ public:
     void deliveryStatus(const QString& text)
     {
         statusSeen = true;
+        msg.m_reportTexts << text;
         const auto blocks = InboundMessage::parseFieldBlocks(text);
         for (qsizetype i = 0; i < blocks.size(); ++i) {
             const auto& b = blocks[i];
@@ -140,6 +142,7 @@ public:
 
     void original(const QByteArray& raw)
     {
+        msg.m_originalHeaders += QString::fromUtf8(headerBlock(raw)) + QLatin1Char('\n');
         for (const QString& line : headerLines(headerBlock(raw))) {
             const qsizetype colon = line.indexOf(QLatin1Char(':'));
             if (colon <= 0)
@@ -163,6 +166,7 @@ public:
 InboundMessage InboundMessage::parse(const QByteArray& raw)
 {
     InboundMessage m;
+    m.m_raw = raw;
     QStringList text;
     for (const QString& line : headerLines(headerBlock(raw))) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));

@@ -36,6 +36,14 @@ public:
     const QList<DsnRecipient>& dsnRecipients() const { return m_dsn; }
     // Recipients named by a returned original message (its To/Cc headers).
     const QStringList& originalRecipients() const { return m_original; }
+    // Decoded text of each delivery-status part (also the global form).
+    const QStringList& reportTexts() const { return m_reportTexts; }
+    // Header blocks of the returned original messages, one after the other.
+    const QString& originalHeaders() const { return m_originalHeaders; }
+    // "type/subtype" of every part, containers included, in document order.
+    const QStringList& partTypes() const { return m_partTypes; }
+    // The message as it was read.
+    const QByteArray& raw() const { return m_raw; }
 
     // The address inside "Name <a@b>", "rfc822; a@b", "<a@b>" or "a@b".
     static QString bareAddress(const QString& text);
@@ -51,5 +59,9 @@ private:
     bool m_isReport = false;
     QList<DsnRecipient> m_dsn;
     QStringList m_original;
+    QStringList m_reportTexts;
+    QString m_originalHeaders;
+    QStringList m_partTypes;
+    QByteArray m_raw;
     friend class InboundMessageParser;
 };

@@ -1,0 +1,383 @@
+#include "mailaccounts/NoticeText.h"
+
+#include "mailaccounts/DeliveryReport.h"
+
+#include <QRegularExpression>
+
+namespace NoticeText {
+
+namespace {
+
+constexpr auto CI = QRegularExpression::CaseInsensitiveOption;
+
+QRegularExpression words(const QStringList& alternatives)
+{
+    return QRegularExpression(QStringLiteral("(") + alternatives.join(QLatin1Char('|')) + QStringLiteral(")"),
+                              CI | QRegularExpression::UseUnicodePropertiesOption);
+}
+
+// Phrases of a final failure, for subjects and texts alike.
+const QStringList& failurePhrases()
+{
+    static const QStringList p{
+        // English
+        QStringLiteral("undeliver"), QStringLiteral("undelivered"), QStringLiteral("non-?deliver"),
+        QStringLiteral("returned mail"), QStringLiteral("returning message"), QStringLiteral("returned to sender"),
+        QStringLiteral("mail delivery failed"), QStringLiteral("delivery (status notification \\()?fail"),
+        QStringLiteral("failure notice"), QStringLiteral("delivery failure"), QStringLiteral("delivery has failed"),
+        QStringLiteral("failed delivery"), QStringLiteral("mail system error"), QStringLiteral("mail failure"),
+        QStringLiteral("email delivery failure"), QStringLiteral("message not delivered"),
+        QStringLiteral("(could|can)(no|')t be delivered"), QStringLiteral("cannot be delivered"),
+        QStringLiteral("could not deliver"), QStringLiteral("couldn't deliver"), QStringLiteral("unable to deliver"),
+        QStringLiteral("(was|were|has) not (been )?delivered"), QStringLiteral("wasn't delivered"),
+        QStringLiteral("not be delivered"), QStringLiteral("failed permanently"),
+        QStringLiteral("permanent (fatal )?error"), QStringLiteral("permanent failure"),
+        QStringLiteral("could not be reached"), QStringLiteral("did not reach"),
+        QStringLiteral("address(\\(es\\))? failed"), QStringLiteral("error delivering"),
+        QStringLiteral("error (occurred )?while trying to deliver"), QStringLiteral("wasn't able to deliver"),
+        QStringLiteral("was not able to deliver"), QStringLiteral("not able to be delivered"),
+        QStringLiteral("delivery to the following recipient"),
+        QStringLiteral("following recipients? (failed|could not|cannot)"), QStringLiteral("could not be sent"),
+        QStringLiteral("user unknown"), QStringLiteral("unknown user"), QStringLiteral("no such user"),
+        QStringLiteral("mailbox (is )?(unavailable|not found|disabled|does not exist)"),
+        QStringLiteral("recipient address rejected"), QStringLiteral("address (not found|rejected)"),
+        QStringLiteral("does not exist"), QStringLiteral("account (is )?(disabled|inactive|suspended)"),
+        QStringLiteral("host unknown"), QStringLiteral("message rejected"), QStringLiteral("not permitted to post"),
+        QStringLiteral("permission to post"), QStringLiteral("not a member of"),
+        QStringLiteral("mailing list.{0,20}(rejected|refused)"), QStringLiteral("incorrectly constructed"),
+        QStringLiteral("malformed (recipient )?address"),
+        // German
+        QStringLiteral("unzustellbar"), QStringLiteral("nicht zugestellt"), QStringLiteral("zustellung fehlgeschlagen"),
+        QStringLiteral("nicht (zugestellt|ausgeliefert) werden"), QStringLiteral("konnte nicht zugestellt"),
+        QStringLiteral("fehler bei der zustellung"), QStringLiteral("unbekannter empf"),
+        // French
+        QStringLiteral("non remis"), QStringLiteral("non distribu"), QStringLiteral("non d[ée]livr"),
+        QStringLiteral("[ée]chec de (la )?(remise|distribution|livraison)"),
+        QStringLiteral("n'a pas pu [êe]tre (remis|d[ée]livr|distribu|achemin)"),
+        QStringLiteral("impossible de remettre"), QStringLiteral("destinataire inconnu"),
+        // Italian
+        QStringLiteral("mancato recapito"), QStringLiteral("non recapitabile"),
+        QStringLiteral("impossibile recapitare"),
+        QStringLiteral("non (è stato|e' stato) (possibile )?(recapitat|consegnat)"),
+        QStringLiteral("consegna non riuscita"), QStringLiteral("errore (di|nella) consegna"),
+        QStringLiteral("messaggio non consegnato"), QStringLiteral("utente sconosciuto"),
+        // Spanish, Portuguese
+        QStringLiteral("no (se )?(ha )?(pudo|podido|puede) (ser )?entreg"), QStringLiteral("no entregad"),
+        QStringLiteral("error (de|en la) entrega"), QStringLiteral("imposible entregar"),
+        QStringLiteral("mensaje (devuelto|no entregado)"), QStringLiteral("n[ãa]o (p[ôo]de ser |foi )?entregue"),
+        QStringLiteral("falha (na|de) entrega"), QStringLiteral("mensagem (devolvida|n[ãa]o entregue)"),
+        // Dutch, Scandinavian, Polish, Czech, Turkish
+        QStringLiteral("onbestelbaar"), QStringLiteral("niet (worden )?afgeleverd"),
+        QStringLiteral("kunde inte levereras"), QStringLiteral("kunne ikke (leveres|afleveres)"),
+        QStringLiteral("ikke levert"), QStringLiteral("nie (mo[żz]na|zosta[łl]a|mog[łl]a zosta[ćc]) dostarcz"),
+        QStringLiteral("niedostarcz"), QStringLiteral("nelze doru[čc]it"), QStringLiteral("nedoru[čc]iteln"),
+        QStringLiteral("teslim edilemedi"),
+        // Russian, Ukrainian
+        QStringLiteral("не доставлено"), QStringLiteral("недоставлен"),
+        QStringLiteral("не (может|могло) быть доставлено"), QStringLiteral("не удалось доставить"),
+        QStringLiteral("ошибка доставки"), QStringLiteral("не доставлен"), QStringLiteral("не вдалося доставити"),
+        // Japanese, Chinese, Korean
+        QStringLiteral("配信(でき|出来)ませんでした"), QStringLiteral("配信不能"), QStringLiteral("配送エラー"),
+        QStringLiteral("配信エラー"), QStringLiteral("送信(でき|出来)ませんでした"), QStringLiteral("宛先不明"),
+        QStringLiteral("届きませんでした"), QStringLiteral("エラーメール"), QStringLiteral("未配達"),
+        QStringLiteral("退信"), QStringLiteral("无法投递"), QStringLiteral("投递失败"), QStringLiteral("無法傳遞"),
+        QStringLiteral("投遞失敗"), QStringLiteral("发送失败"), QStringLiteral("전송 실패"), QStringLiteral("반송"),
+        QStringLiteral("배달 실패")};
+    return p;
+}
+
+// SMTP replies of a permanent refusal: "550 5.1.1", "554-5.7.1", "5.1.1 <x>".
+const QRegularExpression& permanentReply()
+{
+    static const QRegularExpression r(
+        QStringLiteral("(^|[\\s(:;])5[0-5]\\d[ -]|(^|[\\s(:;#])5\\.\\d{1,3}\\.\\d{1,3}\\b"));
+    return r;
+}
+
+const QRegularExpression& delayPhrases()
+{
+    static const QRegularExpression r = words({QStringLiteral("warning message only"),
+                                               QStringLiteral("this is a warning"),
+                                               QStringLiteral("warning only"),
+                                               QStringLiteral("not yet been delivered"),
+                                               QStringLiteral("has been delayed"),
+                                               QStringLiteral("is delayed"),
+                                               QStringLiteral("been delayed"),
+                                               QStringLiteral("will be retried"),
+                                               QStringLiteral("will retry"),
+                                               QStringLiteral("still (being )?(retried|trying|attempting)"),
+                                               QStringLiteral("delivery attempts will continue"),
+                                               QStringLiteral("will (continue to )?(try|attempt)"),
+                                               QStringLiteral("no action is required"),
+                                               QStringLiteral("do not need to resend"),
+                                               QStringLiteral("don't need to resend"),
+                                               QStringLiteral("temporary problem delivering"),
+                                               QStringLiteral("could not send message for past"),
+                                               QStringLiteral("noch nicht zugestellt"),
+                                               QStringLiteral("verz[öo]gert"),
+                                               QStringLiteral("retard[ée]"),
+                                               QStringLiteral("in ritardo"),
+                                               QStringLiteral("ritardata"),
+                                               QStringLiteral("retrasad"),
+                                               QStringLiteral("atrasad"),
+                                               QStringLiteral("vertraagd"),
+                                               QStringLiteral("遅延"),
+                                               QStringLiteral("задерж"),
+                                               QStringLiteral("延迟"),
+                                               QStringLiteral("延遲")});
+    return r;
+}
+
+const QRegularExpression& delaySubject()
+{
+    static const QRegularExpression r =
+        words({QStringLiteral("\\bdelay"), QStringLiteral("^warning\\b"), QStringLiteral("\\bwarning:"),
+               QStringLiteral("still being retried"), QStringLiteral("not yet (been )?delivered"),
+               QStringLiteral("verz[öo]gert"), QStringLiteral("retard"), QStringLiteral("ritard"),
+               QStringLiteral("retras"), QStringLiteral("atras"), QStringLiteral("vertraagd"), QStringLiteral("遅延"),
+               QStringLiteral("задерж"), QStringLiteral("延迟"), QStringLiteral("延遲")});
+    return r;
+}
+
+const QRegularExpression& finalPhrases()
+{
+    static const QRegularExpression r =
+        words({QStringLiteral("failed permanently"), QStringLiteral("permanent(ly)? (fatal )?(error|failure|failed)"),
+               QStringLiteral("giving up"), QStringLiteral("gave up"), QStringLiteral("given up"),
+               QStringLiteral("retry (time ?out|timeout) exceeded"), QStringLiteral("will not be retried"),
+               QStringLiteral("could not be delivered"), QStringLiteral("has been returned"),
+               QStringLiteral("(no|not) (longer )?(be )?(retry|retried)"), QStringLiteral("delivery (has )?failed"),
+               QStringLiteral("address(\\(es\\))? failed"), QStringLiteral("deleted from (the )?queue")});
+    return r;
+}
+
+const QRegularExpression& helpLine()
+{
+    static const QRegularExpression r = words({QStringLiteral("contact"),
+                                               QStringLiteral("assistance"),
+                                               QStringLiteral("help ?desk"),
+                                               QStringLiteral("\\bhelp\\b"),
+                                               QStringLiteral("support"),
+                                               QStringLiteral("questions"),
+                                               QStringLiteral("administrator"),
+                                               QStringLiteral("abuse"),
+                                               QStringLiteral("complain"),
+                                               QStringLiteral("do not reply"),
+                                               QStringLiteral("unsubscribe"),
+                                               QStringLiteral("mailto:"),
+                                               QStringLiteral("send (an? )?(e-?)?mail to"),
+                                               QStringLiteral("write to"),
+                                               QStringLiteral("wenden sie sich"),
+                                               QStringLiteral("contactez"),
+                                               QStringLiteral("contatta"),
+                                               QStringLiteral("póngase en contacto"),
+                                               QStringLiteral("envelope-from"),
+                                               QStringLiteral("sent by"),
+                                               QStringLiteral("\\bfrom:")});
+    return r;
+}
+
+// Separator lines in front of the returned original.
+const QRegularExpression& originalSeparator()
+{
+    static const QRegularExpression r(
+        QStringLiteral(
+            "^\\s*([-=_*#~ ]{2,}.*)?\\b(copy of (the|your) (message|mail|original)|original message|returned "
+            "message|unsent message|undelivered message|undeliverable message|rejected message|message "
+            "headers? follow|headers? (of|from) (the|your) (original )?message|original message headers|"
+            "below this line is a copy|the original message (was|headers|follows)|message (text )?follows|"
+            "original mail|ursprüngliche nachricht|message d'origine|messaggio originale|mensaje "
+            "original|mensagem original|oorspronkelijk bericht|исходное сообщение|元のメッセージ|"
+            "header of the original message|message header follows)"),
+        CI);
+    return r;
+}
+
+const QRegularExpression& headerName()
+{
+    static const QRegularExpression r(
+        QStringLiteral("^(Received|Return-Path|From|To|Cc|Subject|Date|Message-ID|MIME-Version|Content-Type|"
+                       "Content-Transfer-Encoding|DKIM-Signature|Reply-To|Sender|Delivered-To|Authentication-Results|"
+                       "ARC-[A-Za-z-]+|Thread-[A-Za-z]+|References|In-Reply-To|User-Agent|X-[A-Za-z0-9-]+)[ \\t]*:"),
+        CI);
+    return r;
+}
+
+bool startsOriginalHeaders(const QStringList& lines, qsizetype i)
+{
+    static const QRegularExpression strong(
+        QStringLiteral("^(Received|Return-Path|Message-ID|Date|From|MIME-Version|DKIM-Signature|Subject)[ \\t]*:"), CI);
+    const auto first = headerName().match(lines[i]);
+    if (!first.hasMatch())
+        return false;
+    int headers = 1;
+    int strongCount = strong.match(lines[i]).hasMatch() ? 1 : 0;
+    for (qsizetype j = i + 1; j < lines.size() && j < i + 12; ++j) {
+        const QString& l = lines[j];
+        if (l.trimmed().isEmpty())
+            break;
+        if (l.startsWith(QLatin1Char(' ')) || l.startsWith(QLatin1Char('\t')))
+            continue;
+        if (!headerName().match(l).hasMatch())
+            break;
+        ++headers;
+        if (strong.match(l).hasMatch())
+            ++strongCount;
+    }
+    return headers >= 3 && strongCount >= 2;
+}
+
+const QRegularExpression& addressToken()
+{
+    static const QRegularExpression r(QStringLiteral("[\\p{L}\\p{N}!#$%&'*+/"
+                                                     "=?^_`{|}~.-]+@[\\p{L}\\p{N}-]+(\\.[\\p{L}\\p{N}-]+)+|=\\?[^?\\s]+"
+                                                     "\\?[BbQq]\\?[^?\\s]*\\?=@[\\p{L}\\p{N}.-]+"),
+                                      QRegularExpression::UseUnicodePropertiesOption);
+    return r;
+}
+
+void addUnique(QStringList& list, const QString& a)
+{
+    if (!a.isEmpty() && !list.contains(a, Qt::CaseInsensitive))
+        list << a;
+}
+
+} // namespace
+
+QString ownPart(const QString& text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& l = lines[i];
+        if (l.size() < 200 && originalSeparator().match(l).hasMatch() &&
+            !l.contains(QStringLiteral("transcript"), Qt::CaseInsensitive))
+            return lines.mid(0, i).join(QLatin1Char('\n'));
+        if (startsOriginalHeaders(lines, i))
+            return lines.mid(0, i).join(QLatin1Char('\n'));
+    }
+    return text;
+}
+
+bool subjectSaysFailure(const QString& subject)
+{
+    static const QRegularExpression r = words(failurePhrases());
+    return r.match(subject).hasMatch();
+}
+
+bool textSaysFailure(const QString& text)
+{
+    static const QRegularExpression r = words(failurePhrases());
+    return r.match(text).hasMatch() || permanentReply().match(text).hasMatch();
+}
+
+bool saysDelay(const QString& subject, const QString& text)
+{
+    return delaySubject().match(subject).hasMatch() || delayPhrases().match(text).hasMatch();
+}
+
+bool saysFinal(const QString& text)
+{
+    return finalPhrases().match(text).hasMatch();
+}
+
+bool isSystemAddress(const QString& address)
+{
+    static const QRegularExpression local(
+        QStringLiteral("^(mailer-?daemon|mail-?daemon|postmaster|mail-?delivery|mail-?system|mail-?admin|mdaemon|"
+                       "bounces?|abuse|hostmaster|webmaster|support|help(desk)?|root|daemon|nobody|no-?reply)$"),
+        CI);
+    return local.match(address.section(QLatin1Char('@'), 0, 0)).hasMatch();
+}
+
+bool isSystemSender(const QString& fromHeader)
+{
+    static const QRegularExpression name(
+        QStringLiteral("mail ?delivery|delivery (status|subsystem|system)|mail ?system|mailer|postmaster|"
+                       "mail administrator|system administrator|mail ?server|mta|internet mail service|"
+                       "symantec|mimecast|gateway"),
+        CI);
+    const QString a = DeliveryReport::addressOf(fromHeader);
+    if (fromHeader.trimmed().isEmpty() || fromHeader.contains(QStringLiteral("<>")))
+        return true;
+    if (!a.isEmpty() && isSystemAddress(a))
+        return true;
+    static const QRegularExpression daemon(QStringLiteral("mailer-?daemon|postmaster"), CI);
+    if (daemon.match(fromHeader).hasMatch())
+        return true;
+    const qsizetype lt = fromHeader.indexOf(QLatin1Char('<'));
+    const QString display = lt > 0 ? fromHeader.left(lt) : QString();
+    return name.match(display).hasMatch();
+}
+
+QStringList addresses(const QString& text)
+{
+    QStringList out;
+    auto it = addressToken().globalMatch(text);
+    while (it.hasNext()) {
+        const QString a = DeliveryReport::addressOf(it.next().captured(0));
+        addUnique(out, a);
+    }
+    return out;
+}
+
+QStringList failedRecipients(const QString& notice, const QSet<QString>& excluded)
+{
+    static const QRegularExpression bullets(QStringLiteral("^[\\s\\-*•·#]*(\\d{1,2}[.)]\\s+)?"));
+    static const QRegularExpression displayThenAngle(
+        QStringLiteral("^\"?[^<>\"]{0,120}?\"?\\s*<([^<>\\s]+@[^<>\\s]+)>"));
+    static const QRegularExpression angleFirst(QStringLiteral("^<([^<>\\s]*@[^<>\\s]+)>"));
+    static const QRegularExpression plainFirst(
+        QStringLiteral("^\"?([^\\s<>(),;:\"]+@[^\\s<>(),;:\"]+)\"?(\\s|$|[:;,.(]|\\.\\.\\.)"));
+    static const QRegularExpression rcpt(QStringLiteral("rcpt to:\\s*<?([^\\s<>]+@[^\\s<>]+)"), CI);
+    static const QRegularExpression label(
+        QStringLiteral("(recipient( address)?|original[- ]recipient|final[- ]recipient|failed recipient|"
+                       "destinataire|destinatario|empf[äa]e?nger|адресат|получатель|宛先|收件人|"
+                       "e-?mail address|address|adresse|indirizzo)\\s*:\\s*(.*)$"),
+        CI | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression failureLine = words(failurePhrases());
+    static const QRegularExpression daemon(QStringLiteral("^(mailer-?daemon|mail-?daemon)$"), CI);
+
+    QStringList out;
+    auto take = [&](const QString& raw) {
+        const QString a = DeliveryReport::addressOf(raw);
+        if (a.isEmpty() || excluded.contains(a.toLower()) || daemon.match(a.section(QLatin1Char('@'), 0, 0)).hasMatch())
+            return;
+        addUnique(out, a);
+    };
+    const QStringList lines = notice.split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('>')) || !line.contains(QLatin1Char('@')))
+            continue;
+        const bool help = helpLine().match(line).hasMatch();
+        const QString head = line.mid(bullets.match(line).capturedLength());
+        // An address that starts the line: "<a@b>: host said...",
+        // "a@b (reason: ...)", "-- a@b", "Name <a@b>: malformed".
+        if (auto m = angleFirst.match(head); m.hasMatch()) {
+            take(m.captured(1));
+            continue;
+        }
+        if (auto m = plainFirst.match(head); m.hasMatch()) {
+            const auto d = displayThenAngle.match(head);
+            take(d.hasMatch() && !d.captured(0).contains(QLatin1Char(':')) ? d.captured(1) : m.captured(1));
+            continue;
+        }
+        if (help)
+            continue;
+        if (auto m = rcpt.match(line); m.hasMatch()) {
+            take(m.captured(1));
+            continue;
+        }
+        if (auto m = label.match(line); m.hasMatch()) {
+            for (const QString& a : addresses(m.captured(3)))
+                take(a);
+            continue;
+        }
+        if (failureLine.match(line).hasMatch() || permanentReply().match(line).hasMatch())
+            for (const QString& a : addresses(line))
+                take(a);
+    }
+    return out;
+}
+
+} // namespace NoticeText
