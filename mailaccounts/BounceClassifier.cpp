@@ -58,34 +58,46 @@ QList<std::pair<QString, QString>> headerFields(const QString& block)
     return out;
 }
 
-// Addresses that are never a failed recipient of the notice: the mailbox,
-// the notice's own sender and addressees, identifiers that look like
-// addresses (Message-ID, References) and the returned original's sender.
-QSet<QString> notRecipients(const InboundMessage& m, const QString& own, const QString& inlineOriginal)
+struct Exclusions
 {
-    QSet<QString> out;
-    auto add = [&](const QString& text) {
+    QSet<QString> never;    // the mailbox, the notice's sender, message identifiers
+    QSet<QString> unlikely; // the notice's addressees, the returned original's sender
+};
+
+// Addresses that are not failed recipients of the notice.
+Exclusions notRecipients(const InboundMessage& m, const QString& own, const QString& inlineOriginal)
+{
+    Exclusions out;
+    auto add = [](QSet<QString>& set, const QString& text) {
         for (const QString& a : NoticeText::addresses(text))
-            out.insert(a.toLower());
+            set.insert(a.toLower());
     };
-    add(own);
+    add(out.never, own);
+    static const QStringList ids{QStringLiteral("message-id"), QStringLiteral("in-reply-to"),
+                                 QStringLiteral("references"), QStringLiteral("content-id")};
     static const QStringList notice{QStringLiteral("from"),       QStringLiteral("to"),
                                     QStringLiteral("cc"),         QStringLiteral("reply-to"),
                                     QStringLiteral("sender"),     QStringLiteral("return-path"),
                                     QStringLiteral("message-id"), QStringLiteral("in-reply-to"),
                                     QStringLiteral("references"), QStringLiteral("errors-to")};
-    for (const auto& [name, value] : headerFields(m.headersText()))
-        if (notice.contains(name))
-            add(value);
+    for (const auto& [name, value] : headerFields(m.headersText())) {
+        if (ids.contains(name) || name == QStringLiteral("from"))
+            add(out.never, value);
+        else if (notice.contains(name))
+            add(out.unlikely, value);
+    }
     static const QStringList original{
         QStringLiteral("from"),        QStringLiteral("sender"),     QStringLiteral("reply-to"),
         QStringLiteral("return-path"), QStringLiteral("message-id"), QStringLiteral("in-reply-to"),
         QStringLiteral("references"),  QStringLiteral("errors-to"),  QStringLiteral("list-unsubscribe"),
         QStringLiteral("list-post"),   QStringLiteral("list-owner"), QStringLiteral("list-help")};
     for (const QString& block : {m.originalHeaders(), inlineOriginal})
-        for (const auto& [name, value] : headerFields(block))
-            if (original.contains(name))
-                add(value);
+        for (const auto& [name, value] : headerFields(block)) {
+            if (ids.contains(name))
+                add(out.never, value);
+            else if (original.contains(name))
+                add(out.unlikely, value);
+        }
     return out;
 }
 
@@ -148,18 +160,23 @@ bool BounceClassifier::isAutoReply(const InboundMessage& m)
 
 QStringList BounceClassifier::addressesOf(const InboundMessage& m) const
 {
-    const QString body = m.bodyText();
+    const QString body = NoticeText::unquoted(m.bodyText());
     const QString own = NoticeText::ownPart(body);
-    const QSet<QString> excluded = notRecipients(m, m_own, inlineOriginalHeaders(body, own));
-    QStringList out = NoticeText::failedRecipients(own, excluded);
+    const QString inlineOriginal = inlineOriginalHeaders(body, own);
+    const Exclusions excluded = notRecipients(m, m_own, inlineOriginal);
+    QStringList out = NoticeText::failedRecipients(own, excluded.never, excluded.unlikely);
     if (!out.isEmpty())
         return out;
     // The notice names nobody in a form of its own: the returned original's
     // recipients that the notice mentions, or its only recipient.
+    QStringList candidates = m.originalRecipients();
+    for (const auto& [name, value] : headerFields(inlineOriginal))
+        if (name == QStringLiteral("to") || name == QStringLiteral("cc"))
+            candidates += value.split(QLatin1Char(','));
     QStringList originals;
-    for (const QString& a : m.originalRecipients()) {
+    for (const QString& a : std::as_const(candidates)) {
         const QString bare = DeliveryReport::addressOf(a);
-        if (!bare.isEmpty() && !excluded.contains(bare.toLower()))
+        if (!bare.isEmpty() && !excluded.never.contains(bare.toLower()) && !excluded.unlikely.contains(bare.toLower()))
             addUnique(originals, bare);
     }
     for (const QString& a : originals)
@@ -186,7 +203,7 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
     for (const QString& text : m.reportTexts())
         report += DeliveryReport::recipients(text);
     if (report.isEmpty())
-        report = DeliveryReport::recipients(m.bodyText());
+        report = DeliveryReport::recipients(NoticeText::unquoted(m.bodyText()));
     if (report.isEmpty() && m.partTypes().isEmpty())
         report = DeliveryReport::recipients(QString::fromUtf8(m.raw()));
     QStringList failed;
@@ -258,7 +275,7 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
 
     // 5. Notices written for people: a delay warning, or a failure told in
     // words (the stored rules, or the wordings of the common servers).
-    const QString own = NoticeText::ownPart(m.bodyText());
+    const QString own = NoticeText::ownPart(NoticeText::unquoted(m.bodyText()));
     const QString from = m.header(QStringLiteral("from"));
     const bool system =
         NoticeText::isSystemSender(from) || m.header(QStringLiteral("return-path")).trimmed() == QStringLiteral("<>");
@@ -270,12 +287,16 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
         v.reason = QStringLiteral("delay notice");
         return v;
     }
+    if (system && !failureSubject && !failureText && NoticeText::saysDelivered(m.subject(), own)) {
+        v.reason = QStringLiteral("delivered notice");
+        return v;
+    }
     for (const BounceRule& r : m_rules) {
         if (!r.matches(m))
             continue;
         return bounce(addressesOf(m), QStringLiteral("rule %1").arg(r.id));
     }
-    if (looksReturned && !isAutoReply(m))
+    if (looksReturned)
         return bounce(addressesOf(m), QStringLiteral("failure notice"));
 
     // 6. Only now: automatic answers.

@@ -141,13 +141,11 @@ const QRegularExpression& delaySubject()
 
 const QRegularExpression& finalPhrases()
 {
-    static const QRegularExpression r =
-        words({QStringLiteral("failed permanently"), QStringLiteral("permanent(ly)? (fatal )?(error|failure|failed)"),
-               QStringLiteral("giving up"), QStringLiteral("gave up"), QStringLiteral("given up"),
-               QStringLiteral("retry (time ?out|timeout) exceeded"), QStringLiteral("will not be retried"),
-               QStringLiteral("could not be delivered"), QStringLiteral("has been returned"),
-               QStringLiteral("(no|not) (longer )?(be )?(retry|retried)"), QStringLiteral("delivery (has )?failed"),
-               QStringLiteral("address(\\(es\\))? failed"), QStringLiteral("deleted from (the )?queue")});
+    static const QRegularExpression r = words(
+        {QStringLiteral("failed permanently"), QStringLiteral("permanent(ly)? (fatal )?(error|failure|failed)"),
+         QStringLiteral("giving up"), QStringLiteral("gave up"), QStringLiteral("given up"),
+         QStringLiteral("retry (time ?out|timeout) exceeded"), QStringLiteral("will not be retried"),
+         QStringLiteral("(no|not) (longer )?(be )?(retry|retried)"), QStringLiteral("deleted from (the )?queue")});
     return r;
 }
 
@@ -185,7 +183,7 @@ const QRegularExpression& originalSeparator()
             "^\\s*([-=_*#~ ]{2,}.*)?\\b(copy of (the|your) (message|mail|original)|original message|returned "
             "message|unsent message|undelivered message|undeliverable message|rejected message|message "
             "headers? follow|headers? (of|from) (the|your) (original )?message|original message headers|"
-            "below this line is a copy|the original message (was|headers|follows)|message (text )?follows|"
+            "below this line is a copy|the original message (headers|follows)|message (text )?follows|"
             "original mail|ursprüngliche nachricht|message d'origine|messaggio originale|mensaje "
             "original|mensagem original|oorspronkelijk bericht|исходное сообщение|元のメッセージ|"
             "header of the original message|message header follows)"),
@@ -244,6 +242,31 @@ void addUnique(QStringList& list, const QString& a)
 
 } // namespace
 
+QString unquoted(const QString& text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int filled = 0;
+    int quoted = 0;
+    for (const QString& l : lines) {
+        if (l.trimmed().isEmpty())
+            continue;
+        ++filled;
+        if (l.startsWith(QLatin1Char('>')))
+            ++quoted;
+    }
+    if (quoted < 5 || quoted * 2 < filled)
+        return text;
+    QStringList out;
+    out.reserve(lines.size());
+    for (const QString& l : lines) {
+        if (!l.startsWith(QLatin1Char('>')))
+            out << l;
+        else
+            out << l.mid(l.startsWith(QStringLiteral("> ")) ? 2 : 1);
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
 QString ownPart(const QString& text)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -275,6 +298,19 @@ bool saysDelay(const QString& subject, const QString& text)
     return delaySubject().match(subject).hasMatch() || delayPhrases().match(text).hasMatch();
 }
 
+bool saysDelivered(const QString& subject, const QString& text)
+{
+    static const QRegularExpression r = words(
+        {QStringLiteral("successfully delivered"), QStringLiteral("delivered successfully"),
+         QStringLiteral("successful (mail )?delivery"), QStringLiteral("delivery (status )?report that you requested"),
+         QStringLiteral("(has|have|was|were) been delivered to"), QStringLiteral("(was|were) delivered to"),
+         QStringLiteral("erfolgreich zugestellt"), QStringLiteral("remis avec succ[èe]s"),
+         QStringLiteral("consegnato con successo"), QStringLiteral("entregado correctamente")});
+    static const QRegularExpression subjectForm(
+        QStringLiteral("^(delivered|relayed|zugestellt|remis|recapitato):|\\((success|relayed|delivered)\\)$"), CI);
+    return subjectForm.match(subject.trimmed()).hasMatch() || r.match(text).hasMatch();
+}
+
 bool saysFinal(const QString& text)
 {
     return finalPhrases().match(text).hasMatch();
@@ -283,7 +319,7 @@ bool saysFinal(const QString& text)
 bool isSystemAddress(const QString& address)
 {
     static const QRegularExpression local(
-        QStringLiteral("^(mailer-?daemon|mail-?daemon|postmaster|mail-?delivery|mail-?system|mail-?admin|mdaemon|"
+        QStringLiteral("^(mailer-?daemon|mail-?daemon|post_?master|mail-?delivery|mail-?system|mail-?admin|mdaemon|"
                        "bounces?|abuse|hostmaster|webmaster|support|help(desk)?|root|daemon|nobody|no-?reply)$"),
         CI);
     return local.match(address.section(QLatin1Char('@'), 0, 0)).hasMatch();
@@ -300,6 +336,10 @@ bool isSystemSender(const QString& fromHeader)
     if (fromHeader.trimmed().isEmpty() || fromHeader.contains(QStringLiteral("<>")))
         return true;
     if (!a.isEmpty() && isSystemAddress(a))
+        return true;
+    // The robots of mailing lists: "list-admin@", "owner-list@", "list-request@".
+    static const QRegularExpression listRobot(QStringLiteral("(-admin|-owner|-request|-bounces?)$|^owner-"), CI);
+    if (!a.isEmpty() && listRobot.match(a.section(QLatin1Char('@'), 0, 0)).hasMatch())
         return true;
     static const QRegularExpression daemon(QStringLiteral("mailer-?daemon|postmaster"), CI);
     if (daemon.match(fromHeader).hasMatch())
@@ -320,14 +360,18 @@ QStringList addresses(const QString& text)
     return out;
 }
 
-QStringList failedRecipients(const QString& notice, const QSet<QString>& excluded)
+QStringList failedRecipients(const QString& notice, const QSet<QString>& never, const QSet<QString>& unlikely)
 {
     static const QRegularExpression bullets(QStringLiteral("^[\\s\\-*•·#]*(\\d{1,2}[.)]\\s+)?"));
     static const QRegularExpression displayThenAngle(
         QStringLiteral("^\"?[^<>\"]{0,120}?\"?\\s*<([^<>\\s]+@[^<>\\s]+)>"));
     static const QRegularExpression angleFirst(QStringLiteral("^<([^<>\\s]*@[^<>\\s]+)>"));
     static const QRegularExpression plainFirst(
-        QStringLiteral("^\"?([^\\s<>(),;:\"]+@[^\\s<>(),;:\"]+)\"?(\\s|$|[:;,.(]|\\.\\.\\.)"));
+        QStringLiteral("^\"?([^\\s<>(),;:\"]+@[^\\s<>(),;:\"]+)\"?(\\s|$|[:;,.(<\\[]|\\.\\.\\.)"));
+    // What follows an address that its reason comes after: "a@b: ...",
+    // "<a@b>... User unknown", "a@b (reason: ...)", "a@b [User unknown]".
+    static const QRegularExpression reasonAfter(QStringLiteral("^\"?>?\\s*(:|\\.\\.\\.|\\(|\\[|;|\\s+-)"));
+    static const QRegularExpression lineEnd(QStringLiteral(":\\s*<?([^\\s<>(),;:\"]+@[^\\s<>(),;:\"]+?)>?\\.?$"));
     static const QRegularExpression rcpt(QStringLiteral("rcpt to:\\s*<?([^\\s<>]+@[^\\s<>]+)"), CI);
     static const QRegularExpression label(
         QStringLiteral("(recipient( address)?|original[- ]recipient|final[- ]recipient|failed recipient|"
@@ -338,30 +382,91 @@ QStringList failedRecipients(const QString& notice, const QSet<QString>& exclude
     static const QRegularExpression daemon(QStringLiteral("^(mailer-?daemon|mail-?daemon)$"), CI);
 
     QStringList out;
-    auto take = [&](const QString& raw) {
+    auto take = [&](const QString& raw, bool withReason = false) {
         const QString a = DeliveryReport::addressOf(raw);
-        if (a.isEmpty() || excluded.contains(a.toLower()) || daemon.match(a.section(QLatin1Char('@'), 0, 0)).hasMatch())
+        if (a.isEmpty() || never.contains(a.toLower()) || daemon.match(a.section(QLatin1Char('@'), 0, 0)).hasMatch())
+            return;
+        // An address given with its own reason is taken even when it is
+        // also the notice's addressee or the original's sender.
+        if (!withReason && unlikely.contains(a.toLower()))
             return;
         addUnique(out, a);
     };
+    // An address alone on its line is taken only under a line that leads
+    // to it: one ending in ":" or telling the failure ("The following
+    // address(es) failed:", "did not reach the following recipient(s):"),
+    // not under "A message sent by" or "to the address".
+    // A lead counts for the next two lines (a reason may stand between),
+    // and for the whole list of addresses under it up to a blank line.
+    static const QRegularExpression heading(QStringLiteral("^[-=*#_]{3,}\\s*\\S"));
+    int sinceLead = 2;
+    bool inList = false;
+    // The indentation of the last recipient taken: the lines under it that
+    // are indented further give its reason, which may name other
+    // addresses (the sender refused, the host that said so).
+    int entryIndent = -1;
     const QStringList lines = notice.split(QLatin1Char('\n'));
     for (QString line : lines) {
+        int indent = 0;
+        for (const QChar c : std::as_const(line)) {
+            if (c == QLatin1Char(' '))
+                ++indent;
+            else if (c == QLatin1Char('\t'))
+                indent += 8;
+            else
+                break;
+        }
         line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('>')) || !line.contains(QLatin1Char('@')))
+        if (line.isEmpty()) {
+            inList = false;
+            entryIndent = -1;
             continue;
+        }
+        if (entryIndent >= 0 && indent > entryIndent)
+            continue;
+        if (line.startsWith(QLatin1Char('>')))
+            continue;
+        const bool failureWords = failureLine.match(line).hasMatch() || permanentReply().match(line).hasMatch();
+        const bool leads = line.endsWith(QLatin1Char(':')) || failureWords || heading.match(line).hasMatch();
+        const bool led = sinceLead <= 1;
+        auto passLine = [&] {
+            if (leads)
+                sinceLead = 0;
+            else if (!inList)
+                ++sinceLead;
+        };
+        if (!line.contains(QLatin1Char('@'))) {
+            passLine();
+            continue;
+        }
         const bool help = helpLine().match(line).hasMatch();
         const QString head = line.mid(bullets.match(line).capturedLength());
         // An address that starts the line: "<a@b>: host said...",
         // "a@b (reason: ...)", "-- a@b", "Name <a@b>: malformed".
+        QString first;
+        bool withReason = false;
         if (auto m = angleFirst.match(head); m.hasMatch()) {
-            take(m.captured(1));
-            continue;
-        }
-        if (auto m = plainFirst.match(head); m.hasMatch()) {
+            first = m.captured(1);
+            withReason = reasonAfter.match(head.mid(m.capturedEnd())).hasMatch();
+        } else if (auto p = plainFirst.match(head); p.hasMatch()) {
             const auto d = displayThenAngle.match(head);
-            take(d.hasMatch() && !d.captured(0).contains(QLatin1Char(':')) ? d.captured(1) : m.captured(1));
+            if (d.hasMatch() && !d.captured(0).contains(QLatin1Char(':'))) {
+                first = d.captured(1);
+                withReason = reasonAfter.match(head.mid(d.capturedEnd())).hasMatch();
+            } else {
+                first = p.captured(1);
+                withReason = reasonAfter.match(head.mid(p.capturedEnd(1))).hasMatch();
+            }
+        }
+        if (!first.isEmpty()) {
+            if (withReason || led) {
+                take(first, withReason);
+                inList = true;
+                entryIndent = indent;
+            }
             continue;
         }
+        passLine();
         if (help)
             continue;
         if (auto m = rcpt.match(line); m.hasMatch()) {
@@ -373,9 +478,15 @@ QStringList failedRecipients(const QString& notice, const QSet<QString>& exclude
                 take(a);
             continue;
         }
-        if (failureLine.match(line).hasMatch() || permanentReply().match(line).hasMatch())
+        if (failureWords) {
             for (const QString& a : addresses(line))
                 take(a);
+            continue;
+        }
+        // "User mailbox exceeds allowed size: a@b" (not "To: a@b")
+        if (auto m = lineEnd.match(line);
+            m.hasMatch() && line.left(m.capturedStart()).trimmed().contains(QLatin1Char(' ')))
+            take(m.captured(1));
     }
     return out;
 }
