@@ -184,6 +184,16 @@ QStringList BounceClassifier::addressesOf(const InboundMessage& m) const
             addUnique(out, a);
     if (out.isEmpty() && originals.size() == 1)
         out = originals;
+    if (!out.isEmpty())
+        return out;
+    // Last: the one address the notice's words name at all.
+    QStringList named;
+    for (const QString& a : NoticeText::addresses(NoticeText::withoutHelpLines(own)))
+        if (!excluded.never.contains(a.toLower()) && !excluded.unlikely.contains(a.toLower()) &&
+            !NoticeText::isSystemAddress(a))
+            addUnique(named, a);
+    if (named.size() == 1)
+        out = named;
     return out;
 }
 

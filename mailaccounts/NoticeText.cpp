@@ -349,6 +349,15 @@ bool isSystemSender(const QString& fromHeader)
     return name.match(display).hasMatch();
 }
 
+QString withoutHelpLines(const QString& text)
+{
+    QStringList out;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (!helpLine().match(line).hasMatch())
+            out << line;
+    return out.join(QLatin1Char('\n'));
+}
+
 QStringList addresses(const QString& text)
 {
     QStringList out;

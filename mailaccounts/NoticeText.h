@@ -40,6 +40,9 @@ QStringList failedRecipients(const QString& notice, const QSet<QString>& never, 
 // quoted (a notice forwarded by a person).
 QString unquoted(const QString& text);
 
+// The text without its lines that point to a help desk or name a sender.
+QString withoutHelpLines(const QString& text);
+
 // Every address-looking token of a text, in order, without repeats.
 QStringList addresses(const QString& text);
 

@@ -62,9 +62,11 @@ TEST(BounceClassifier, SampleMessagesFromSeveralMailServers)
 TEST(BounceClassifier, InactiveRulesAreIgnored)
 {
     BounceRule rule;
-    rule.testo = QStringLiteral("Undeliverable");
+    // A wording only the stored rule knows: the built-in ones do not
+    // recognise it.
+    rule.testo = QStringLiteral("Esito invio");
     rule.attiva = false;
-    const QByteArray raw = "From: x@example.it\r\nSubject: Undeliverable: hi\r\n\r\nfailed for lost@example.org\r\n";
+    const QByteArray raw = "From: x@example.it\r\nSubject: Esito invio: hi\r\n\r\nfailed for lost@example.org\r\n";
     EXPECT_EQ(BounceClassifier({rule}, QStringLiteral("r@example.com")).classify(InboundMessage::parse(raw)).kind,
               BounceVerdict::NotBounce);
     rule.attiva = true;
