@@ -120,6 +120,16 @@ QString inlineOriginalHeaders(const QString& body, const QString& own)
     return lines.mid(start, end - start).join(QLatin1Char('\n'));
 }
 
+// Notices are short: the words past this size are not read (a huge or
+// hostile message stays quick to classify).
+constexpr qsizetype ReadLimit = 512 * 1024;
+
+// The notice's readable text, a forwarded notice unquoted.
+QString noticeBody(const InboundMessage& m)
+{
+    return NoticeText::unquoted(m.bodyText().left(ReadLimit));
+}
+
 bool isFeedbackOrReceipt(const InboundMessage& m)
 {
     for (const QString& t : m.partTypes())
@@ -160,7 +170,7 @@ bool BounceClassifier::isAutoReply(const InboundMessage& m)
 
 QStringList BounceClassifier::addressesOf(const InboundMessage& m) const
 {
-    const QString body = NoticeText::unquoted(m.bodyText());
+    const QString body = noticeBody(m);
     const QString own = NoticeText::ownPart(body);
     const QString inlineOriginal = inlineOriginalHeaders(body, own);
     const Exclusions excluded = notRecipients(m, m_own, inlineOriginal);
@@ -211,11 +221,20 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
     // into the text part when there is no report part.
     QList<DeliveryReport::Recipient> report;
     for (const QString& text : m.reportTexts())
-        report += DeliveryReport::recipients(text);
+        report += DeliveryReport::recipients(text.left(ReadLimit));
     if (report.isEmpty())
-        report = DeliveryReport::recipients(NoticeText::unquoted(m.bodyText()));
-    if (report.isEmpty() && m.partTypes().isEmpty())
-        report = DeliveryReport::recipients(QString::fromUtf8(m.raw()));
+        report = DeliveryReport::recipients(noticeBody(m));
+    if (report.isEmpty() && m.reportTexts().isEmpty()) {
+        // No report part found: a structure the MIME reader did not follow
+        // (indented or mismatched boundaries) may still hold one.
+        const QByteArray& raw = m.raw();
+        qsizetype bodyStart = raw.indexOf("\n\n");
+        const qsizetype crlf = raw.indexOf("\r\n\r\n");
+        if (crlf >= 0 && (bodyStart < 0 || crlf < bodyStart))
+            bodyStart = crlf;
+        if (bodyStart >= 0)
+            report = DeliveryReport::recipients(QString::fromUtf8(raw.mid(bodyStart, ReadLimit)));
+    }
     QStringList failed;
     bool unusable = false;
     bool delayed = false;
@@ -270,7 +289,7 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
     }
 
     // 4. JSON notices of sending services.
-    const DeliveryReport::JsonNotice json = DeliveryReport::jsonNotice(m.bodyText());
+    const DeliveryReport::JsonNotice json = DeliveryReport::jsonNotice(m.bodyText().left(ReadLimit));
     if (json.kind == DeliveryReport::JsonNotice::Failed)
         return bounce(json.addresses, QStringLiteral("JSON notice"));
     if (json.kind == DeliveryReport::JsonNotice::Delayed) {
@@ -285,7 +304,7 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
 
     // 5. Notices written for people: a delay warning, or a failure told in
     // words (the stored rules, or the wordings of the common servers).
-    const QString own = NoticeText::ownPart(NoticeText::unquoted(m.bodyText()));
+    const QString own = NoticeText::ownPart(noticeBody(m));
     const QString from = m.header(QStringLiteral("from"));
     const bool system =
         NoticeText::isSystemSender(from) || m.header(QStringLiteral("return-path")).trimmed() == QStringLiteral("<>");

@@ -96,6 +96,9 @@ bool hasField(const Record& rec, const QString& name)
 
 QList<Recipient> recipients(const QString& text)
 {
+    // Report lines are short; longer ones are no fields (and would make the
+    // field pattern slow on hostile input).
+    constexpr qsizetype longLine = 4000;
     static const QRegularExpression field(QStringLiteral("^\\s{0,4}([A-Za-z][A-Za-z0-9-]{1,40})[ \\t]*:[ \\t]*(.*)$"));
     QList<Record> records;
     Record cur;
@@ -112,6 +115,10 @@ QList<Recipient> recipients(const QString& text)
             line.chop(1);
         if (line.trimmed().isEmpty()) {
             close();
+            continue;
+        }
+        if (line.size() > longLine) {
+            lastWasField = false;
             continue;
         }
         if ((line.startsWith(QLatin1Char(' ')) || line.startsWith(QLatin1Char('\t'))) && lastWasField &&
@@ -319,23 +326,32 @@ qsizetype matchingEnd(const QString& text, qsizetype from)
 JsonNotice jsonNotice(const QString& text)
 {
     JsonNotice n;
-    static const QRegularExpression start(QStringLiteral("(^|\\n)\\s*[\\[{]\\s*\""));
-    auto it = start.globalMatch(text);
+    // A notice is a JSON object or array that starts a line.
     int tries = 0;
-    while (it.hasNext() && tries++ < 4) {
-        const auto m = it.next();
-        const qsizetype from = text.indexOf(QRegularExpression(QStringLiteral("[\\[{]")), m.capturedStart());
-        const qsizetype end = matchingEnd(text, from);
-        if (end < 0)
-            continue;
-        const QJsonDocument d = QJsonDocument::fromJson(text.mid(from, end - from + 1).toUtf8());
-        if (d.isObject())
-            readObject(d.object(), n, 0);
-        else if (d.isArray())
-            for (const QJsonValue& v : d.array())
-                readObject(v.toObject(), n, 0);
-        if (n.kind != JsonNotice::None)
-            break;
+    qsizetype lineStart = 0;
+    while (lineStart < text.size() && tries < 4) {
+        qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        qsizetype from = lineStart;
+        while (from < lineEnd && text.at(from).isSpace())
+            ++from;
+        if (from < lineEnd && (text.at(from) == QLatin1Char('{') || text.at(from) == QLatin1Char('['))) {
+            ++tries;
+            const qsizetype end = matchingEnd(text, from);
+            if (end > from) {
+                const QJsonDocument d = QJsonDocument::fromJson(text.mid(from, end - from + 1).toUtf8());
+                if (d.isObject())
+                    readObject(d.object(), n, 0);
+                else if (d.isArray())
+                    for (const QJsonValue& v : d.array())
+                        readObject(v.toObject(), n, 0);
+                if (n.kind != JsonNotice::None)
+                    break;
+                lineEnd = qMax(lineEnd, end);
+            }
+        }
+        lineStart = lineEnd + 1;
     }
     return n;
 }

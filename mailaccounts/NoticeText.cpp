@@ -225,14 +225,20 @@ bool startsOriginalHeaders(const QStringList& lines, qsizetype i)
     return headers >= 3 && strongCount >= 2;
 }
 
-const QRegularExpression& addressToken()
+bool localChar(QChar c)
 {
-    static const QRegularExpression r(QStringLiteral("[\\p{L}\\p{N}!#$%&'*+/"
-                                                     "=?^_`{|}~.-]+@[\\p{L}\\p{N}-]+(\\.[\\p{L}\\p{N}-]+)+|=\\?[^?\\s]+"
-                                                     "\\?[BbQq]\\?[^?\\s]*\\?=@[\\p{L}\\p{N}.-]+"),
-                                      QRegularExpression::UseUnicodePropertiesOption);
-    return r;
+    static const QString marks = QStringLiteral("!#$%&'*+/=?^_`{|}~.-");
+    return c.isLetterOrNumber() || marks.contains(c);
 }
+
+bool domainChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.');
+}
+
+// Lines longer than this hold no recipient line of a notice (and would make
+// the line patterns slow on hostile input).
+constexpr qsizetype LongLine = 2000;
 
 void addUnique(QStringList& list, const QString& a)
 {
@@ -353,18 +359,27 @@ QString withoutHelpLines(const QString& text)
 {
     QStringList out;
     for (const QString& line : text.split(QLatin1Char('\n')))
-        if (!helpLine().match(line).hasMatch())
+        if (line.size() <= LongLine && !helpLine().match(line).hasMatch())
             out << line;
     return out.join(QLatin1Char('\n'));
 }
 
 QStringList addresses(const QString& text)
 {
+    // Grown from each "@" to both sides, so the work stays linear.
     QStringList out;
-    auto it = addressToken().globalMatch(text);
-    while (it.hasNext()) {
-        const QString a = DeliveryReport::addressOf(it.next().captured(0));
-        addUnique(out, a);
+    qsizetype from = 0;
+    qsizetype at;
+    while ((at = text.indexOf(QLatin1Char('@'), from)) >= 0) {
+        qsizetype left = at;
+        while (left > 0 && at - left < 200 && localChar(text.at(left - 1)))
+            --left;
+        qsizetype right = at + 1;
+        while (right < text.size() && right - at < 256 && domainChar(text.at(right)))
+            ++right;
+        if (left < at && right > at + 1)
+            addUnique(out, DeliveryReport::addressOf(text.mid(left, right - left)));
+        from = at + 1;
     }
     return out;
 }
@@ -431,6 +446,8 @@ QStringList failedRecipients(const QString& notice, const QSet<QString>& never, 
             entryIndent = -1;
             continue;
         }
+        if (line.size() > LongLine)
+            continue;
         if (entryIndent >= 0 && indent > entryIndent)
             continue;
         if (line.startsWith(QLatin1Char('>')))

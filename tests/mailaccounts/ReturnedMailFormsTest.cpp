@@ -4,6 +4,8 @@
 #include "mailaccounts/InboundMessage.h"
 #include "tests/support/CaseName.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 // The shapes returned mail comes in: report parts wherever they sit,
@@ -294,6 +296,41 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"NoLocalPart", "rfc822; @mx.example.org", ""},
                       AddressCase{"NoDomain", "rfc822; anna", ""},
                       AddressCase{"Program", "rfc822; |/usr/bin/procmail", ""}),
+    testsupport::CaseName());
+
+struct HostileCase
+{
+    const char* name;
+    QByteArray (*body)();
+};
+
+class HostileNotices : public ::testing::TestWithParam<HostileCase>
+{
+};
+
+// Notices built to make text scanning slow are read in linear time.
+TEST_P(HostileNotices, AreClassifiedQuickly)
+{
+    const QByteArray raw = QByteArray("From: MAILER-DAEMON@mx.example.net\r\nSubject: Undelivered Mail Returned to "
+                                      "Sender\r\nContent-Type: text/plain\r\n\r\n") +
+                           GetParam().body() + "\r\n<anna@example.org>: 550 5.1.1 User unknown\r\n";
+    const InboundMessage m = InboundMessage::parse(raw);
+    QElapsedTimer timer;
+    timer.start();
+    const BounceVerdict v =
+        BounceClassifier(BounceRuleStore::defaults(), QStringLiteral("returns@list.example.com")).classify(m);
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(v.kind, BounceVerdict::Bounce);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, HostileNotices,
+    ::testing::Values(
+        HostileCase{"LongRunWithoutAt", [] { return QByteArray(400 * 1024, 'a'); }},
+        HostileCase{"LongRunOfAts", [] { return QByteArray(400 * 1024, '@'); }},
+        HostileCase{"ManyShortAddresses", [] { return QByteArray("a@b.cd ").repeated(60 * 1024); }},
+        HostileCase{"BlankLinesThenBrace", [] { return QByteArray(200 * 1024, '\n') + QByteArray(100 * 1024, '{'); }},
+        HostileCase{"FieldLikeLines", [] { return QByteArray("Final-Recipient: rfc822; ").repeated(20 * 1024); }}),
     testsupport::CaseName());
 
 } // namespace
