@@ -12,8 +12,7 @@ constexpr auto CI = QRegularExpression::CaseInsensitiveOption;
 
 QRegularExpression words(const QStringList& alternatives)
 {
-    return QRegularExpression(QStringLiteral("(") + alternatives.join(QLatin1Char('|')) + QStringLiteral(")"),
-                              CI | QRegularExpression::UseUnicodePropertiesOption);
+    return QRegularExpression(QStringLiteral("(") + alternatives.join(QLatin1Char('|')) + QStringLiteral(")"), CI);
 }
 
 // Phrases of a final failure, for subjects and texts alike.
@@ -84,6 +83,13 @@ const QStringList& failurePhrases()
         QStringLiteral("投遞失敗"), QStringLiteral("发送失败"), QStringLiteral("전송 실패"), QStringLiteral("반송"),
         QStringLiteral("배달 실패")};
     return p;
+}
+
+// One compiled pattern for all uses: compiling it costs more than using it.
+const QRegularExpression& failureWords()
+{
+    static const QRegularExpression r = words(failurePhrases());
+    return r;
 }
 
 // SMTP replies of a permanent refusal: "550 5.1.1", "554-5.7.1", "5.1.1 <x>".
@@ -289,14 +295,12 @@ QString ownPart(const QString& text)
 
 bool subjectSaysFailure(const QString& subject)
 {
-    static const QRegularExpression r = words(failurePhrases());
-    return r.match(subject).hasMatch();
+    return failureWords().match(subject).hasMatch();
 }
 
 bool textSaysFailure(const QString& text)
 {
-    static const QRegularExpression r = words(failurePhrases());
-    return r.match(text).hasMatch() || permanentReply().match(text).hasMatch();
+    return failureWords().match(text).hasMatch() || permanentReply().match(text).hasMatch();
 }
 
 bool saysDelay(const QString& subject, const QString& text)
@@ -402,7 +406,7 @@ QStringList failedRecipients(const QString& notice, const QSet<QString>& never, 
                        "destinataire|destinatario|empf[äa]e?nger|адресат|получатель|宛先|收件人|"
                        "e-?mail address|address|adresse|indirizzo)\\s*:\\s*(.*)$"),
         CI | QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression failureLine = words(failurePhrases());
+    const QRegularExpression& failureLine = failureWords();
     static const QRegularExpression daemon(QStringLiteral("^(mailer-?daemon|mail-?daemon)$"), CI);
 
     QStringList out;
