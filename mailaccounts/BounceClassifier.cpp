@@ -320,13 +320,22 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
         v.reason = QStringLiteral("delivered notice");
         return v;
     }
+    // Returned mail whose report gives no outcome: its recipients, else the
+    // notice's words.
+    auto named = [&] {
+        QStringList out;
+        for (const DeliveryReport::Recipient& r : std::as_const(report))
+            if (r.outcome == DeliveryReport::Recipient::Unknown)
+                addUnique(out, r.address);
+        return out.isEmpty() ? addressesOf(m) : out;
+    };
     for (const BounceRule& r : m_rules) {
         if (!r.matches(m))
             continue;
-        return bounce(addressesOf(m), QStringLiteral("rule %1").arg(r.id));
+        return bounce(named(), QStringLiteral("rule %1").arg(r.id));
     }
     if (looksReturned)
-        return bounce(addressesOf(m), QStringLiteral("failure notice"));
+        return bounce(named(), QStringLiteral("failure notice"));
 
     // 6. Only now: automatic answers.
     if (isAutoReply(m)) {

@@ -124,6 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
             "--R1\nContent-Type: text/plain\n\nFailed.\n\n--R1\nContent-Type: message/delivery-status\n\n"
             "Reporting-MTA: dns; mx.example.net\n\n--R1--\n",
             BounceVerdict::Bounce, "bob@example.org carl@example.org"},
+        FormCase{"ReportWithoutOutcomeInAFailureNotice",
+                 REPORT("Subject: Undelivered Mail Returned to Sender\n",
+                        "Your message could not be delivered to one or more recipients.",
+                        "Final-Recipient: rfc822; anna@example.org\nRemote-MTA: dns; mx.example.org\n"),
+                 BounceVerdict::Bounce, "anna@example.org"},
         FormCase{"ReportInsideMultipartMixed",
                  "From: postmaster@example.net\nSubject: DELIVERY FAILURE\nAuto-Submitted: auto-generated\n"
                  "Content-Type: multipart/mixed; boundary=\"M1\"\n\n--M1\n"
