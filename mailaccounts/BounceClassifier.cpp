@@ -75,11 +75,9 @@ Exclusions notRecipients(const InboundMessage& m, const QString& own, const QStr
     add(out.never, own);
     static const QStringList ids{QStringLiteral("message-id"), QStringLiteral("in-reply-to"),
                                  QStringLiteral("references"), QStringLiteral("content-id")};
-    static const QStringList notice{QStringLiteral("from"),       QStringLiteral("to"),
-                                    QStringLiteral("cc"),         QStringLiteral("reply-to"),
-                                    QStringLiteral("sender"),     QStringLiteral("return-path"),
-                                    QStringLiteral("message-id"), QStringLiteral("in-reply-to"),
-                                    QStringLiteral("references"), QStringLiteral("errors-to")};
+    static const QStringList notice{QStringLiteral("to"),          QStringLiteral("cc"),
+                                    QStringLiteral("reply-to"),    QStringLiteral("sender"),
+                                    QStringLiteral("return-path"), QStringLiteral("errors-to")};
     for (const auto& [name, value] : headerFields(m.headersText())) {
         if (ids.contains(name) || name == QStringLiteral("from"))
             add(out.never, value);
@@ -124,10 +122,23 @@ QString inlineOriginalHeaders(const QString& body, const QString& own)
 // hostile message stays quick to classify).
 constexpr qsizetype ReadLimit = 512 * 1024;
 
+// The raw body, for a structure the MIME reader did not follow (indented
+// or mismatched boundaries).
+QString rawBody(const InboundMessage& m)
+{
+    const QByteArray& raw = m.raw();
+    qsizetype start = raw.indexOf("\n\n");
+    const qsizetype crlf = raw.indexOf("\r\n\r\n");
+    if (crlf >= 0 && (start < 0 || crlf < start))
+        start = crlf;
+    return start < 0 ? QString() : QString::fromUtf8(raw.mid(start, ReadLimit));
+}
+
 // The notice's readable text, a forwarded notice unquoted.
 QString noticeBody(const InboundMessage& m)
 {
-    return NoticeText::unquoted(m.bodyText().left(ReadLimit));
+    const QString text = m.bodyText().trimmed().isEmpty() ? rawBody(m) : m.bodyText().left(ReadLimit);
+    return NoticeText::unquoted(text);
 }
 
 bool isFeedbackOrReceipt(const InboundMessage& m)
@@ -224,17 +235,8 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
         report += DeliveryReport::recipients(text.left(ReadLimit));
     if (report.isEmpty())
         report = DeliveryReport::recipients(noticeBody(m));
-    if (report.isEmpty() && m.reportTexts().isEmpty()) {
-        // No report part found: a structure the MIME reader did not follow
-        // (indented or mismatched boundaries) may still hold one.
-        const QByteArray& raw = m.raw();
-        qsizetype bodyStart = raw.indexOf("\n\n");
-        const qsizetype crlf = raw.indexOf("\r\n\r\n");
-        if (crlf >= 0 && (bodyStart < 0 || crlf < bodyStart))
-            bodyStart = crlf;
-        if (bodyStart >= 0)
-            report = DeliveryReport::recipients(QString::fromUtf8(raw.mid(bodyStart, ReadLimit)));
-    }
+    if (report.isEmpty() && m.reportTexts().isEmpty())
+        report = DeliveryReport::recipients(rawBody(m)); // a report the MIME reader missed
     QStringList failed;
     bool unusable = false;
     bool delayed = false;

@@ -22,9 +22,16 @@ struct BounceVerdict
     QString reason; // for the log: "DSN 5.1.1", "rule 3", ...
 };
 
-// Tells bounces from other mail: delivery status reports first (RFC 3464),
-// then the failed-recipients header of MTAs, automatic answers (never a
-// bounce), delay notices, and last the bounce rules.
+// Tells returned mail from other mail. Returned mail is decided first: the
+// delivery report wherever it sits in the message (a failed recipient is
+// final even with a 4.x.x status; delayed and delivered ones are never
+// acted on), the failed-recipients header, JSON notices of sending
+// services, then the notices written for people (delay and delivered
+// wordings, the stored rules, the failure wordings of the common servers).
+// Automatic answers are recognised only after all that, and are never a
+// bounce. The addresses are exactly the failed recipients: the mailbox, the
+// notice's and the original's senders, message identifiers and help-desk
+// addresses are never taken for one.
 class BounceClassifier
 {
 public:
