@@ -223,6 +223,7 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
     BounceVerdict v;
     auto bounce = [&](QStringList addresses, const QString& reason) {
         v.addresses = std::move(addresses);
+        v.givenAs = QStringList(v.addresses.size(), QString());
         v.kind = v.addresses.isEmpty() ? BounceVerdict::NotBounce : BounceVerdict::Bounce;
         v.reason = reason;
         return v;
@@ -238,6 +239,7 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
     if (report.isEmpty() && m.reportTexts().isEmpty())
         report = DeliveryReport::recipients(rawBody(m)); // a report the MIME reader missed
     QStringList failed;
+    QStringList givenAs;
     bool unusable = false;
     bool delayed = false;
     bool delivered = false;
@@ -246,7 +248,10 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
         case DeliveryReport::Recipient::Failed:
             if (r.address.isEmpty())
                 unusable = true;
-            addUnique(failed, r.address);
+            if (!r.address.isEmpty() && !failed.contains(r.address, Qt::CaseInsensitive)) {
+                failed << r.address;
+                givenAs << (r.original.compare(r.address, Qt::CaseInsensitive) == 0 ? QString() : r.original);
+            }
             break;
         case DeliveryReport::Recipient::Delayed:
             delayed = true;
@@ -265,10 +270,16 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
         if (more.isEmpty())
             more = addressesOf(m);
         for (const QString& a : more)
-            addUnique(failed, a);
+            if (!failed.contains(a, Qt::CaseInsensitive)) {
+                failed << a;
+                givenAs << QString();
+            }
     }
-    if (!failed.isEmpty())
-        return bounce(failed, QStringLiteral("delivery report"));
+    if (!failed.isEmpty()) {
+        bounce(failed, QStringLiteral("delivery report"));
+        v.givenAs = givenAs;
+        return v;
+    }
     if (delayed) {
         v.kind = BounceVerdict::Delayed;
         v.reason = QStringLiteral("delivery delayed");

@@ -19,6 +19,10 @@ struct BounceVerdict
     };
     Kind kind = NotBounce;
     QStringList addresses;
+    // Per address, the form the sender gave it in when the report names the
+    // failed recipient otherwise (Original-Recipient of a forwarded or
+    // expanded address); empty when there is none.
+    QStringList givenAs;
     QString reason; // for the log: "DSN 5.1.1", "rule 3", ...
 };
 

@@ -21,6 +21,10 @@ struct MailboxDecision
     enum Kind { Other = 0, Subscribe, Remove, Bounce };
     Kind kind = Other;
     QStringList addresses; // already e-mail-checked
+    // Returned mail: per address, the address the sender gave when the
+    // failure names another one (an alias's target); tried on the list
+    // when the failed address is not there. Empty entries where none.
+    QStringList givenAs;
     QString subject;
 };
 

@@ -190,6 +190,46 @@ TEST_F(RealServerTest, BounceRunAgainstDovecotHandlesEveryKindOfReturnedMail)
     EXPECT_EQ(pop.messageCount(), 4);
 }
 
+namespace {
+
+QByteArray forwardedReport(const QString& finalRecipient, const QString& originalRecipient)
+{
+    return QStringLiteral("From: MAILER-DAEMON@mx.example.net (Mail Delivery System)\r\nTo: ritorni@example.com\r\n"
+                          "Subject: Undelivered Mail Returned to Sender\r\nMessage-ID: <%1@mx.example.net>\r\n"
+                          "MIME-Version: 1.0\r\nContent-Type: multipart/report; report-type=delivery-status; "
+                          "boundary=\"R\"\r\n\r\n--R\r\nContent-Type: text/plain\r\n\r\n<%1> (expanded from <%2>): "
+                          "550 5.1.1 User unknown\r\n\r\n--R\r\nContent-Type: message/delivery-status\r\n\r\n"
+                          "Reporting-MTA: dns; mx.example.net\r\n\r\nFinal-Recipient: rfc822; %1\r\n"
+                          "Original-Recipient: rfc822;%2\r\nAction: failed\r\nStatus: 5.1.1\r\n\r\n--R--\r\n")
+        .arg(finalRecipient, originalRecipient)
+        .toUtf8();
+}
+
+} // namespace
+
+// A subscriber's address that forwards elsewhere fails under the forward's
+// target: the list keeps the address it was sent to, which is the one acted
+// on; where the failed address itself is in the list, only it is.
+TEST_F(RealServerTest, BounceOfAForwardedAddressActsOnTheAddressInTheList)
+{
+    testsupport::Pop3Server pop;
+    ASSERT_TRUE(pop.isRunning()) << pop.error().toStdString();
+    addRecipient(QStringLiteral("anna@example.org"), 0);
+    addRecipient(QStringLiteral("carl@example.org"), 0);
+    addRecipient(QStringLiteral("bob@example.org"), 0);
+    pop.addMessage(forwardedReport(QStringLiteral("anna.smith@mail.example.net"), QStringLiteral("anna@example.org")));
+    pop.addMessage(forwardedReport(QStringLiteral("carl@example.org"), QStringLiteral("bob@example.org")));
+    cAccBounce box;
+    pointAt(box, pop, pop.port(), 0, pop.password());
+    int removals = -1;
+    QObject::connect(&box, &cAccBounce::BounceFinish, &box, [&](int r, int) { removals = r; });
+    EXPECT_TRUE(box.RunCheck()) << box.lastError().toStdString();
+    EXPECT_EQ(removals, 2);
+    EXPECT_EQ(rows(QStringLiteral("anna@example.org"), -1), 1);
+    EXPECT_EQ(rows(QStringLiteral("carl@example.org"), -1), 1);
+    EXPECT_EQ(rows(QStringLiteral("bob@example.org"), 0), 1);
+}
+
 TEST_F(RealServerTest, SmtpTestWithStartTlsAndAuthAgainstAiosmtpd)
 {
     testsupport::SmtpSink sink({.user = QStringLiteral("mailer"),
