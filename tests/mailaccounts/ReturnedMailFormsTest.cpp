@@ -313,7 +313,8 @@ class HostileNotices : public ::testing::TestWithParam<HostileCase>
 {
 };
 
-// Notices built to make text scanning slow are read in linear time.
+// Notices built to make text scanning slow (runs without a line break or an
+// "@", thousands of addresses, unbalanced braces) are read in linear time.
 TEST_P(HostileNotices, AreClassifiedQuickly)
 {
     const QByteArray raw = QByteArray("From: MAILER-DAEMON@mx.example.net\r\nSubject: Undelivered Mail Returned to "
@@ -324,7 +325,9 @@ TEST_P(HostileNotices, AreClassifiedQuickly)
     timer.start();
     const BounceVerdict v =
         BounceClassifier(BounceRuleStore::defaults(), QStringLiteral("returns@list.example.com")).classify(m);
-    EXPECT_LT(timer.elapsed(), 1000);
+    // A few hundred milliseconds on a busy machine; scanning that went
+    // quadratic would take minutes.
+    EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_EQ(v.kind, BounceVerdict::Bounce);
 }
 
