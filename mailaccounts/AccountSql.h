@@ -98,6 +98,10 @@ inline const QString AccountSave = QStringLiteral(
 inline const QString AccountDelete = QStringLiteral("DELETE FROM AC01_ACCOUNT WHERE ID = ?");
 inline const QString AccountTestResult =
     QStringLiteral("UPDATE AC01_ACCOUNT SET TestState = ?, TestLog = ? WHERE ID = ?");
+// The settings a connection test depends on, in the order SaveRecord takes them.
+inline const QString AccountServerSettings =
+    QStringLiteral("SELECT UseSmtp, Server, Porta, Auth, User, Password, TipoSSL FROM AC01_ACCOUNT WHERE ID = ?");
+inline const QString AccountUntested = QStringLiteral("UPDATE AC01_ACCOUNT SET TestState = 0 WHERE ID = ?");
 
 // Subscription/removal mailboxes.
 inline const QString SubRemRecords = QStringLiteral(
@@ -112,6 +116,9 @@ inline const QString SubRemSave = QStringLiteral(
 inline const QString SubRemDelete = QStringLiteral("DELETE FROM SR01_SUBREM_IMP WHERE AccountID = ?");
 inline const QString SubRemTestResult =
     QStringLiteral("UPDATE SR01_SUBREM_IMP SET TestState = ?, TestLog = ? WHERE AccountID = ?");
+inline const QString SubRemServerSettings =
+    QStringLiteral("SELECT ServerAddress, Porta, User, Pass, TipoSSL FROM SR01_SUBREM_IMP WHERE AccountID = ?");
+inline const QString SubRemUntested = QStringLiteral("UPDATE SR01_SUBREM_IMP SET TestState = 0 WHERE AccountID = ?");
 
 // Bounce mailboxes.
 inline const QString BounceRecords = QStringLiteral(
@@ -125,5 +132,8 @@ inline const QString BounceSave = QStringLiteral(
 inline const QString BounceDelete = QStringLiteral("DELETE FROM BC01_BOUNCE_IMP WHERE AccountID = ?");
 inline const QString BounceTestResult =
     QStringLiteral("UPDATE BC01_BOUNCE_IMP SET TestState = ?, TestLog = ? WHERE AccountID = ?");
+inline const QString BounceServerSettings =
+    QStringLiteral("SELECT ServerAddress, Porta, User, Pass, TipoSSL FROM BC01_BOUNCE_IMP WHERE AccountID = ?");
+inline const QString BounceUntested = QStringLiteral("UPDATE BC01_BOUNCE_IMP SET TestState = 0 WHERE AccountID = ?");
 
 } // namespace AccountSql

@@ -4,6 +4,7 @@
 #include "mailaccounts/MailServer.h"
 #include "mailaccounts/MailTranscript.h"
 #include "mailaccounts/Pop3Session.h"
+#include "platform/Database.h"
 #include "platform/SecretStore.h"
 
 #include <QEventLoop>
@@ -31,6 +32,23 @@ QString cAccBase::openPassword(const QString& stored)
         return {};
     }
     return *plain;
+}
+
+bool cAccBase::settingsChanged(const QString& selectSql, qint64 id, const QVariantList& values, int passwordIndex) const
+{
+    QSqlQuery q = platform::Database::exec(m_db, selectSql, {id});
+    if (!q.next())
+        return false;
+    for (int i = 0; i < values.size(); ++i) {
+        if (i == passwordIndex) {
+            const std::optional<QString> stored = platform::SecretStore::decrypt(q.value(i).toString());
+            if (!stored || *stored != values.at(i).toString())
+                return true;
+        } else if (q.value(i).toString() != values.at(i).toString()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void cAccBase::runAside(const std::function<void()>& work)

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 
 #include <atomic>
 #include <functional>
@@ -46,6 +47,11 @@ public:
 
 protected:
     QString openPassword(const QString& stored);
+    // Whether the stored settings of record id (selectSql, one row, its
+    // columns in the order of values) differ from values; the column at
+    // passwordIndex holds the sealed password and is compared opened. A record
+    // that is not found counts as unchanged.
+    bool settingsChanged(const QString& selectSql, qint64 id, const QVariantList& values, int passwordIndex) const;
     // Runs work on a helper thread while the calling thread keeps handling
     // its events (a window stays responsive, Stop can be pressed).
     static void runAside(const std::function<void()>& work);

@@ -97,13 +97,21 @@ void cAccBounce::SaveRecord(qint64 id, bool, const QString& email, const QString
                             const QString& user, const QString& pass, int tipoSsl, int afterReturn, qint64 folderRemove,
                             bool subGroupCheck, bool whenFinishDelete)
 {
+    const int port = porta > 0 ? porta : 110;
+    const int security = qBound(0, tipoSsl, 3);
+    platform::Transaction tx(m_db);
+    // New server settings make an earlier test's outcome meaningless.
+    const bool changed = settingsChanged(AccountSql::BounceServerSettings, id,
+                                         {nn(serverAddress), port, nn(user), nn(pass), security}, 3);
     QSqlQuery q = Database::exec(m_db, AccountSql::BounceSave,
-                                 {nn(email), nn(serverAddress), porta > 0 ? porta : 110, nn(user),
-                                  nn(sealPassword(pass)), qBound(0, tipoSsl, 3), afterReturn, folderRemove,
-                                  subGroupCheck ? 1 : 0, whenFinishDelete ? 1 : 0, id});
+                                 {nn(email), nn(serverAddress), port, nn(user), nn(sealPassword(pass)), security,
+                                  afterReturn, folderRemove, subGroupCheck ? 1 : 0, whenFinishDelete ? 1 : 0, id});
     if (q.numRowsAffected() < 1)
         throw platform::DatabaseError(Database::fileOf(m_db), QString(),
                                       QStringLiteral("no bounce mailbox with ID %1").arg(id));
+    if (changed)
+        Database::exec(m_db, AccountSql::BounceUntested, {id});
+    tx.commit();
     if (id == m_id)
         MoveTo(id);
 }

@@ -52,13 +52,22 @@ void cAccMitt::SaveRecord(qint64 id, const QString& nome, const QString& email, 
                           int porta, bool auth, const QString& user, const QString& password, int tipoSsl,
                           int riservato1, int riservato2, const QString& riservato3)
 {
+    const int port = porta > 0 ? porta : 25;
+    const int security = qBound(0, tipoSsl, 3);
+    platform::Transaction tx(m_db);
+    // New server settings make an earlier test's outcome meaningless.
+    const bool changed =
+        settingsChanged(AccountSql::AccountServerSettings, id,
+                        {useSmtp ? 1 : 0, nn(server), port, auth ? 1 : 0, nn(user), nn(password), security}, 5);
     QSqlQuery q = Database::exec(m_db, AccountSql::AccountSave,
-                                 {nn(nome), nn(email), useSmtp ? 1 : 0, nn(server), porta > 0 ? porta : 25,
-                                  auth ? 1 : 0, nn(user), nn(sealPassword(password)), qBound(0, tipoSsl, 3), riservato1,
-                                  riservato2, nn(riservato3), id});
+                                 {nn(nome), nn(email), useSmtp ? 1 : 0, nn(server), port, auth ? 1 : 0, nn(user),
+                                  nn(sealPassword(password)), security, riservato1, riservato2, nn(riservato3), id});
     if (q.numRowsAffected() < 1)
         throw platform::DatabaseError(Database::fileOf(m_db), QString(),
                                       QStringLiteral("no sender account with ID %1").arg(id));
+    if (changed)
+        Database::exec(m_db, AccountSql::AccountUntested, {id});
+    tx.commit();
     if (id == m_id)
         MoveTo(id);
 }

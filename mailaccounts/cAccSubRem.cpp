@@ -58,13 +58,22 @@ void cAccSubRem::SaveRecord(qint64 id, const QString& email, const QString& serv
                             const QString& user, const QString& pass, int tipoSsl, int subDel, int subRemove,
                             qint64 subFldRemoveId, bool subFldSottogruppi, bool subscribe, qint64 subFldSubscribeId)
 {
+    const int port = porta > 0 ? porta : 110;
+    const int security = qBound(0, tipoSsl, 3);
+    platform::Transaction tx(m_db);
+    // New server settings make an earlier test's outcome meaningless.
+    const bool changed = settingsChanged(AccountSql::SubRemServerSettings, id,
+                                         {nn(serverAddress), port, nn(user), nn(pass), security}, 3);
     QSqlQuery q = Database::exec(m_db, AccountSql::SubRemSave,
-                                 {nn(email), nn(serverAddress), porta > 0 ? porta : 110, nn(user),
-                                  nn(sealPassword(pass)), qBound(0, tipoSsl, 3), subDel, subRemove, subFldRemoveId,
-                                  subFldSottogruppi ? 1 : 0, subscribe ? 1 : 0, subFldSubscribeId, id});
+                                 {nn(email), nn(serverAddress), port, nn(user), nn(sealPassword(pass)), security,
+                                  subDel, subRemove, subFldRemoveId, subFldSottogruppi ? 1 : 0, subscribe ? 1 : 0,
+                                  subFldSubscribeId, id});
     if (q.numRowsAffected() < 1)
         throw platform::DatabaseError(Database::fileOf(m_db), QString(),
                                       QStringLiteral("no subscription mailbox with ID %1").arg(id));
+    if (changed)
+        Database::exec(m_db, AccountSql::SubRemUntested, {id});
+    tx.commit();
     if (id == m_id)
         MoveTo(id);
 }

@@ -1,13 +1,9 @@
+#include "accounts/ui/LedgeronMain.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Ledgeron"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Ledgeron"));
-    window.resize(720, 502);
-    window.show();
-    return app.exec();
+    return LedgeronMain::Main(app);
 }
