@@ -74,7 +74,14 @@ void TabControl::setTabEnabled(int index, bool enabled)
 
 bool TabControl::isTabEnabled(int index) const
 {
-    return m_bar->isTabEnabled(index);
+    return m_bar->isEnabled() && m_bar->isTabEnabled(index);
+}
+
+void TabControl::setTabsEnabled(bool enabled)
+{
+    // The strip as a whole: disabling the selected tab itself would select
+    // another one.
+    m_bar->setEnabled(enabled);
 }
 
 void TabControl::resizeEvent(QResizeEvent*)

@@ -26,6 +26,8 @@ public:
     QString caption(int index) const;
     void setTabEnabled(int index, bool enabled);
     bool isTabEnabled(int index) const;
+    // All tab headers at once; the selection stays.
+    void setTabsEnabled(bool enabled);
     QTabBar* bar() const { return m_bar; }
 
 signals:

@@ -499,8 +499,7 @@ void frmMain::operationEnded()
 
 void frmMain::setTabsEnabled(bool enabled)
 {
-    for (int i = 0; i < TB->count(); ++i)
-        TB->setTabEnabled(i, enabled);
+    TB->setTabsEnabled(enabled);
 }
 
 void frmMain::setFileChoosers(FileChooser save, FileChooser open)
