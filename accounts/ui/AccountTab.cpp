@@ -344,11 +344,18 @@ void AccountTab::cmdSalva_Click()
     const LedgeronContext& c = m_main.context();
     setRunningState(false, true, false);
     setRunning(true);
-    auto normal = qScopeGuard([this] {
+    bool running = true;
+    // The tab is back in its normal state before the outcome is shown, and
+    // on every way out.
+    auto backToNormal = [this, &running] {
+        if (!running)
+            return;
+        running = false;
         restoreCursor();
         setRunningState(true, true, false);
         setRunning(false);
-    });
+    };
+    auto normal = qScopeGuard(backToNormal);
     if (!m_main.ControllaEmail(emailText()))
         return;
     const AccountFields::SaveResult saved = saveFields();
@@ -386,6 +393,7 @@ void AccountTab::cmdSalva_Click()
         moveTo(id);
         if (row > 0)
             m_grid->setTestState(row, m_esito ? 1 : 2);
+        backToNormal();
         afterTest(m_esito);
         if (m_esito) {
             bMessage::ShowMessage(c.text(QStringLiteral("Magnifico")), c.text(QStringLiteral("Magnifico")),

@@ -64,8 +64,8 @@ BounceTab::BounceTab(frmMain& main) : MailboxTab(main, 2, QStringLiteral("Rit"))
     chkRitFinish =
         check(rctRitEnd, QStringLiteral("chkRitFinish"), QStringLiteral("Elimina dalla casella i messaggi elaborati"));
     g->addWidget(lblRitFinish, 0, 0);
-    g->addWidget(chkRitFinish, 0, 1);
-    g->setColumnStretch(1, 1);
+    g->addWidget(chkRitFinish, 1, 0);
+    g->setVerticalSpacing(0);
 
     buildCheckPanel(QStringLiteral("rctRitCheck"), QStringLiteral("BouncePrg"));
 
@@ -74,6 +74,7 @@ BounceTab::BounceTab(frmMain& main) : MailboxTab(main, 2, QStringLiteral("Rit"))
     auto* ruleLayout = new QHBoxLayout(rqdRitRule);
     ruleLayout->setContentsMargins(0, 0, 0, 0);
     cmdRitSetRule = button(rqdRitRule, QStringLiteral("cmdRitSetRule"), QStringLiteral("Regole"));
+    cmdRitSetRule->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ruleLayout->addWidget(cmdRitSetRule);
 
     connect(cmdRitFldRemove, &QPushButton::clicked, this, &BounceTab::cmdRitFldRemove_Click);

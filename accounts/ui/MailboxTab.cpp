@@ -189,11 +189,17 @@ void MailboxTab::cmdCtrlNow_Click()
     beforeOperation();
     setRunningState(false, false, true);
     setRunning(true);
-    auto idle = qScopeGuard([this] {
+    bool running = true;
+    // Idle again before the outcome is shown, and on every way out.
+    auto backToIdle = [this, &running] {
+        if (!running)
+            return;
+        running = false;
         restoreCursor();
         setRunningState(true, false, true);
         setRunning(false);
-    });
+    };
+    auto idle = qScopeGuard(backToIdle);
     if (!m_main.ControllaEmail(emailText()))
         return;
     const AccountFields::SaveResult saved = saveFields();
@@ -218,6 +224,8 @@ void MailboxTab::cmdCtrlNow_Click()
         restoreCursor();
         if (m_main.closeRequested())
             return;
+        afterCheck();
+        backToIdle();
         if (m_esito)
             bMessage::ShowMessage(c.text(QStringLiteral("Magnifico")), c.text(QStringLiteral("Magnifico")),
                                   checkResult(), LedgeronContext::APP_NAME(), MessageCodes::IconInformation,
@@ -226,7 +234,6 @@ void MailboxTab::cmdCtrlNow_Click()
             bMessage::ShowMessage(c.text(QStringLiteral("Attenzione")), c.text(QStringLiteral("Attenzione")),
                                   c.text(QStringLiteral("SincroKo")) + QStringLiteral("\r\n\r\n") + m_errore,
                                   LedgeronContext::APP_NAME(), MessageCodes::IconWarning, MessageCodes::IconProgram);
-        afterCheck();
     } catch (const platform::DatabaseError& e) {
         reportError(QStringLiteral("cmd%1CtrlNow_Click()").arg(m_prefix), e.text());
     }

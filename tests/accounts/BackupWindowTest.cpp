@@ -1,7 +1,9 @@
 #include "WindowFixture.h"
 
 #include "platform/AppSettings.h"
+#include "platform/ServersIni.h"
 #include "platform/TextFile.h"
+#include "tests/fixtures/HttpFixture.h"
 #include "tests/mailaccounts/ScriptedServer.h"
 
 #include <QCheckBox>
@@ -186,4 +188,31 @@ TEST_F(WindowFixture, TheCommandLineSelectsTheTabAndTheWindowHasItsMinimumSize)
         EXPECT_GE(window->frameGeometry().height(), 667);
         closeWindow();
     }
+}
+
+TEST_F(WindowFixture, TheErrorDialogsReportButtonSendsTheErrorToTheServer)
+{
+    testsupport::HttpFixture http;
+    http.answer(QStringLiteral("/Command/SetError.asp"), testsupport::HttpAnswer::ok("OK"));
+    open();
+    // Not configured yet: the user is told so.
+    auto notConfigured = answerNext(1, [](TaskDialog& d) { return d.buttonIds().size() == 1; });
+    watchModal<TaskDialog>([](TaskDialog& d) { d.clickButton(999); },
+                           [](TaskDialog& d) { return d.buttonIds().contains(999); });
+    bMessage::ShowError(QStringLiteral("frmMain"), QStringLiteral("cmdAccSalva_Click()"), 7, 13,
+                        QStringLiteral("disk full & more"));
+    EXPECT_TRUE(notConfigured->seen);
+    EXPECT_EQ(notConfigured->content, context().text(QStringLiteral("ReportNonConfigurato")));
+    EXPECT_EQ(http.requestCount(), 0);
+
+    platform::ServersIni::setHost(QStringLiteral("ErrorReport"), http.baseUrl());
+    watchModal<TaskDialog>([](TaskDialog& d) { d.clickButton(999); },
+                           [](TaskDialog& d) { return d.buttonIds().contains(999); });
+    bMessage::ShowError(QStringLiteral("frmMain"), QStringLiteral("cmdAccSalva_Click()"), 7, 13,
+                        QStringLiteral("disk full & more"));
+    ASSERT_EQ(http.requestCount(), 1);
+    const QString query = http.requests().constFirst().query;
+    EXPECT_TRUE(query.contains(QStringLiteral("&Module=frmMain&Routine=cmdAccSalva_Click%28%29&Line=7&ErrNumber=13&"
+                                              "ErrDescription=disk%20full%20%26%20more&")))
+        << query.toStdString();
 }
