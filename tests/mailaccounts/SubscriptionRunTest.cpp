@@ -221,9 +221,10 @@ TEST_F(SubscriptionRunTest, BrokenQuitIsReportedAsFailedAndTheNextRunDeletes)
 
 TEST_F(SubscriptionRunTest, RefusedLoginFailsAndTheCheckLeavesTheTestStateAlone)
 {
-    Database::exec(acc, QStringLiteral("UPDATE SR01_SUBREM_IMP SET TestState = 1"));
     mb.SaveRecord(id, QStringLiteral("liste@example.com"), QStringLiteral("127.0.0.1"), 110, QStringLiteral("liste"),
                   QStringLiteral("wrong"), 0, 0, 0, 0, true, true, -3);
+    // A new password makes the mailbox untested; it passed a test since.
+    Database::exec(acc, QStringLiteral("UPDATE SR01_SUBREM_IMP SET TestState = 1"));
     mb.MoveTo(id);
     const Counts c = check();
     EXPECT_TRUE(c.failed);
