@@ -98,6 +98,10 @@ TEST_F(BackupWindowTest, BackupAndRestoreRoundTripReloadsTheLists)
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Backup Accounts"), QStringLiteral("Restore Accounts")}));
     EXPECT_EQ(proposals.value(1), backup) << "the restore proposes the backup's name";
     EXPECT_FALSE(QFile::exists(dataFolder + QStringLiteral("pmr_account.mdb.before-restore")));
+    QStringList logAfter;
+    platform::TextFile::readLines(dataFolder + QStringLiteral("Log_Ledgeron.xt2"), &logAfter);
+    EXPECT_EQ(logAfter.size(), 8) << "the log begins anew with the reload";
+    EXPECT_EQ(logAfter.value(2), logBefore.value(2));
     // The list still works on the restored accounts.
     addSender(QStringLiteral("quattro"));
     clickCell(window->senderTab()->grid(), 1, 1);
