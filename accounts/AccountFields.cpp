@@ -1,13 +1,12 @@
 #include "accounts/AccountFields.h"
 
 #include "accounts/LeadingNumber.h"
+#include "common/bFunctions.h"
 #include "mailaccounts/cAccBounce.h"
 #include "mailaccounts/cAccMitt.h"
 #include "mailaccounts/cAccSubRem.h"
 #include "platform/Database.h"
 #include "platform/SecretStore.h"
-
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -84,8 +83,9 @@ QString failure(const std::exception& e)
 
 bool ConvalidaEmail(const QString& address)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([A-Za-z0-9_.=-]+@[A-Za-z0-9_.-]+\\.[A-Za-z0-9_]{2,4})$"));
-    return pattern.match(address).hasMatch();
+    // One check for the whole suite: an address the main program sends to is
+    // an address the account program saves.
+    return bFunctions::ConvalidaEmail(address);
 }
 
 SenderFields show(const cAccMitt& a)

@@ -61,9 +61,9 @@ SenderFields show(const cAccMitt& account);
 SubRemFields show(const cAccSubRem& mailbox);
 BounceFields show(const cAccBounce& mailbox);
 
-// E-mail syntax as the account program checks it before a save: one or
-// more letters, digits, "_", ".", "=" or "-", "@", one or more letters,
-// digits, "_", "." or "-", ".", and two to four letters, digits or "_".
+// E-mail syntax as the account program checks it before a save: the
+// suite's own address check, so every address the lists accept (a "+" or an
+// apostrophe before the "@", a long top-level domain) can send.
 bool ConvalidaEmail(const QString& address);
 
 struct SaveResult

@@ -103,11 +103,11 @@ TEST_P(ValidateBeforeLeaveTest, ARowIsLeftAndSavedOnlyWithAValidAddress)
 INSTANTIATE_TEST_SUITE_P(Lists, ValidateBeforeLeaveTest,
                          ::testing::Values(LeaveCase{"SenderValid", 0, "nuovo@example.it", true},
                                            LeaveCase{"SenderNoDomainDot", 0, "nuovo@example", false},
-                                           LeaveCase{"SenderPlus", 0, "a+b@example.it", false},
+                                           LeaveCase{"SenderPlus", 0, "a+b@example.it", true},
                                            LeaveCase{"SenderEmpty", 0, "", false},
                                            LeaveCase{"SubscriptionValid", 1, "liste@example.com", true},
                                            LeaveCase{"SubscriptionBlankAround", 1, " liste@example.com", false},
-                                           LeaveCase{"SubscriptionLongEnding", 1, "liste@example.museum", false},
+                                           LeaveCase{"SubscriptionLongEnding", 1, "liste@example.museum", true},
                                            LeaveCase{"BounceValid", 2, "ritorni@mail.example.org", true},
                                            LeaveCase{"BounceTwoAts", 2, "a@b@example.org", false}),
                          testsupport::CaseName());
