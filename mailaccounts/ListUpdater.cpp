@@ -25,12 +25,12 @@ void ListUpdater::setScope(qint64 groupId, bool withSubGroups)
 int ListUpdater::removeAddress(const QString& email, MailboxChoices::AddressAction action)
 {
     if (action == MailboxChoices::DeleteAddress) {
-        m_delete.bindValue(0, email);
+        platform::CaseFold::bindEquals(m_delete, 0, email);
         Database::execPrepared(m_db, m_delete);
         return m_delete.numRowsAffected();
     }
     m_move.bindValue(0, MailboxChoices::targetFolder(action));
-    m_move.bindValue(1, email);
+    platform::CaseFold::bindEquals(m_move, 1, email);
     Database::execPrepared(m_db, m_move);
     return m_move.numRowsAffected();
 }
@@ -39,8 +39,8 @@ bool ListUpdater::subscribe(const QString& email, qint64 folder)
 {
     m_subscribe.bindValue(0, folder);
     m_subscribe.bindValue(1, email);
-    m_subscribe.bindValue(2, email);
-    m_subscribe.bindValue(3, folder);
+    platform::CaseFold::bindEquals(m_subscribe, 2, email);
+    m_subscribe.bindValue(5, folder);
     Database::execPrepared(m_db, m_subscribe);
     return m_subscribe.numRowsAffected() > 0;
 }

@@ -4,6 +4,7 @@
 #include "main/export/AddressFileReader.h"
 #include "main/export/ExportSql.h"
 #include "main/export/JobConnection.h"
+#include "platform/CaseFold.h"
 #include "platform/Database.h"
 
 #include <QElapsedTimer>
@@ -81,7 +82,10 @@ void AddressFileJob::runImpl(RunResult& result)
             const std::optional<QString> address = AddressExtractor::extract(line);
             if (!address)
                 continue;
-            statement.bindValue(0, *address);
+            if (m_mode == Mode::Delete)
+                platform::CaseFold::bindEquals(statement, 0, *address);
+            else
+                statement.bindValue(0, *address);
             platform::Database::execPrepared(db, statement);
             result.changed += statement.numRowsAffected();
             ++result.processed;

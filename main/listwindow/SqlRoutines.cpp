@@ -70,7 +70,8 @@ bool Presente_in_BlockList(const QSqlDatabase& db, const QString& email, QString
     if (email.isEmpty())
         return false;
     try {
-        return platform::Database::scalar(db, ListWindowSql::InBlockList, {email}).isValid();
+        return platform::Database::scalar(db, ListWindowSql::InBlockList, platform::CaseFold::equalsValues(email))
+            .isValid();
     } catch (const platform::DatabaseError& e) {
         if (error)
             *error = e.text();

@@ -3,6 +3,7 @@
 #include "common/bFunctions.h"
 #include "main/send/MergeTags.h"
 #include "main/send/SendSql.h"
+#include "platform/CaseFold.h"
 #include "platform/Database.h"
 #include "platform/SmtpComponent.h"
 
@@ -205,7 +206,7 @@ void SendEngine::tick()
                 refusal = TextInvalid;
                 log(QStringLiteral(" - Invalid Email <%1>").arg(t.email));
             } else {
-                blocked.bindValue(0, t.email);
+                platform::CaseFold::bindEquals(blocked, 0, t.email);
                 Database::execPrepared(m_list, blocked);
                 if (blocked.next()) {
                     refusal = TextBlocked;
