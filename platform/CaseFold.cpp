@@ -1,5 +1,7 @@
 #include "platform/CaseFold.h"
 
+#include "platform/Database.h"
+
 #include <QChar>
 
 #include <cstring>
@@ -238,15 +240,37 @@ bool isAscii(QStringView text)
     return true;
 }
 
-QVariantList equalsValues(const QVariant& value)
+QString rangeFrom(QStringView text)
 {
-    return {value, value, value};
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).unicode() < 0x80)
+        ++i;
+    return text.left(i).toString();
 }
 
-void bindEquals(QSqlQuery& query, int first, const QVariant& value)
+QString rangeTo(QStringView text)
 {
-    for (int i = 0; i < 3; ++i)
-        query.bindValue(first + i, value);
+    const QString from = rangeFrom(text);
+    if (from.size() == text.size())
+        return from;
+    // A text folding like this one has as many code points after the
+    // common ASCII start: none of them is above the highest.
+    QString to = from;
+    for (qsizetype i = from.size(); i < text.size(); ++i) {
+        if (text.at(i).isLowSurrogate() && i > from.size() && text.at(i - 1).isHighSurrogate())
+            continue;
+        to += QChar(QChar::highSurrogate(0x10FFFF));
+        to += QChar(QChar::lowSurrogate(0x10FFFF));
+    }
+    return to;
+}
+
+Condition equals(const QString& column, const QString& value)
+{
+    if (isAscii(value))
+        return {QStringLiteral("%1 = ?").arg(column), {value}};
+    return {QStringLiteral("(%1 BETWEEN ? AND ? AND pm_fold(%1) = ?)").arg(column),
+            {rangeFrom(value), rangeTo(value), fold(value)}};
 }
 
 bool registerFunctions(sqlite3* db)
@@ -273,3 +297,38 @@ bool registerFunctions(sqlite3* db)
 }
 
 } // namespace platform::CaseFold
+
+namespace platform {
+
+CaseFoldQuery::CaseFoldQuery(QSqlDatabase db, QString sql, QString column)
+    : m_db(std::move(db)), m_sql(std::move(sql)), m_column(std::move(column))
+{
+    // A statement that cannot be prepared fails here, not at first use.
+    m_ascii = Database::prepare(m_db, m_sql.arg(CaseFold::equals(m_column, QString()).sql));
+}
+
+QSqlQuery& CaseFoldQuery::bind(const QVariantList& before, const QString& value, const QVariantList& after)
+{
+    const CaseFold::Condition c = CaseFold::equals(m_column, value);
+    std::optional<QSqlQuery>& q = CaseFold::isAscii(value) ? m_ascii : m_folded;
+    if (!q)
+        q = Database::prepare(m_db, m_sql.arg(c.sql));
+    int i = 0;
+    for (const QVariant& v : before)
+        q->bindValue(i++, v);
+    for (const QVariant& v : c.values)
+        q->bindValue(i++, v);
+    for (const QVariant& v : after)
+        q->bindValue(i++, v);
+    return *q;
+}
+
+void CaseFoldQuery::finish()
+{
+    if (m_ascii)
+        m_ascii->finish();
+    if (m_folded)
+        m_folded->finish();
+}
+
+} // namespace platform

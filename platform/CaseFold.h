@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringView>
 #include <QVariantList>
+
+#include <optional>
 
 struct sqlite3;
 
@@ -19,11 +22,15 @@ namespace platform {
 // Every connection opened through Database gets the SQL functions:
 //   pm_fold(x)       x folded; NULL stays NULL
 //   pm_fold_from(x)  the lowest and highest text (under NOCASE) that can
-//   pm_fold_to(x)    fold to pm_fold(x): x itself when x is ASCII, else the
-//                    range of texts that begin with x's ASCII start
+//   pm_fold_to(x)    fold like x: x itself when x is ASCII, else the range
+//                    of the texts that begin with x's ASCII start
 //   pm_non_ascii(x)  1 when x holds a character outside ASCII, else 0
 // Nothing of ours is written into a file's schema: any SQLite tool still
 // opens and changes the lists.
+//
+// A statement that changes rows and calls a function makes SQLite keep a
+// statement journal inside a transaction (a copy of every page it changes),
+// so conditions on values in ASCII, the common case, call none.
 namespace CaseFold {
 
 QString fold(QStringView text);
@@ -31,18 +38,48 @@ bool equal(QStringView a, QStringView b);
 // True when every character is ASCII. For such a value SQLite's own NOCASE
 // comparisons and LIKE already ignore letter case exactly as folding does.
 bool isAscii(QStringView text);
+// The bounds of pm_fold_from and pm_fold_to.
+QString rangeFrom(QStringView text);
+QString rangeTo(QStringView text);
 
-// "column equals the bound value, ignoring letter case", over the column's
-// NOCASE index: %1 is the column; it takes equalsValues(value).
-inline const QString EqualsSql =
-    QStringLiteral("(%1 BETWEEN pm_fold_from(?) AND pm_fold_to(?) AND pm_fold(%1) = pm_fold(?))");
-QVariantList equalsValues(const QVariant& value);
-// Binds equalsValues(value) to a prepared query from placeholder first on.
-void bindEquals(QSqlQuery& query, int first, const QVariant& value);
+// A piece of a WHERE clause with the values bound to its "?".
+struct Condition
+{
+    QString sql;
+    QVariantList values;
+};
+
+// "column equals the value, ignoring the case of every letter", through the
+// column's NOCASE index: "column = ?" for a value in ASCII, else the range of
+// the value's ASCII start and the folding of the rows in it. The column name
+// comes from the code's own list.
+Condition equals(const QString& column, const QString& value);
 
 // Adds the functions above to a connection; false when SQLite refused them.
 bool registerFunctions(sqlite3* db);
 
 } // namespace CaseFold
+
+// A statement repeated for many values, whose "%1" is CaseFold::equals on one
+// column: prepared at once for values in ASCII, at the first other value for
+// the others.
+class CaseFoldQuery
+{
+public:
+    CaseFoldQuery(QSqlDatabase db, QString sql, QString column);
+
+    // Binds the values before the condition, the condition's own and those
+    // after it, and returns the statement to run with Database::execPrepared.
+    QSqlQuery& bind(const QVariantList& before, const QString& value, const QVariantList& after = {});
+    // Releases both statements' read state (before a commit).
+    void finish();
+
+private:
+    QSqlDatabase m_db;
+    QString m_sql;
+    QString m_column;
+    std::optional<QSqlQuery> m_ascii;
+    std::optional<QSqlQuery> m_folded;
+};
 
 } // namespace platform

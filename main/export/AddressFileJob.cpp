@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
 
 namespace {
 constexpr qint64 kMaxBatchMs = 1000;
@@ -54,15 +55,19 @@ void AddressFileJob::runImpl(RunResult& result)
     emit progress(0, reader.size());
 
     auto tx = std::make_unique<platform::Transaction>(db);
-    QSqlQuery statement =
-        platform::Database::prepare(db, m_mode == Mode::Delete ? ExportSql::DeleteAddress : ExportSql::InsertBlocked);
+    platform::CaseFoldQuery deletion(db, ExportSql::DeleteAddress, QStringLiteral("email"));
+    std::optional<QSqlQuery> insertion;
+    if (m_mode == Mode::Block)
+        insertion = platform::Database::prepare(db, ExportSql::InsertBlocked);
     int inBatch = 0;
     QElapsedTimer sinceProgress;
     sinceProgress.start();
     QElapsedTimer sinceCommit;
     sinceCommit.start();
     auto commitBatch = [&] {
-        statement.finish();
+        deletion.finish();
+        if (insertion)
+            insertion->finish();
         tx->commit();
         inBatch = 0;
         sinceCommit.restart();
@@ -82,9 +87,8 @@ void AddressFileJob::runImpl(RunResult& result)
             const std::optional<QString> address = AddressExtractor::extract(line);
             if (!address)
                 continue;
-            if (m_mode == Mode::Delete)
-                platform::CaseFold::bindEquals(statement, 0, *address);
-            else
+            QSqlQuery& statement = insertion ? *insertion : deletion.bind({}, *address);
+            if (insertion)
                 statement.bindValue(0, *address);
             platform::Database::execPrepared(db, statement);
             result.changed += statement.numRowsAffected();

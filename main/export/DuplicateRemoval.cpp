@@ -57,18 +57,24 @@ private:
     QVariant m_autoCheckpoint;
 };
 
-// The statements run in one transaction; returns the rows they removed.
+// The statements run as one transaction; returns the rows they removed. A
+// single statement is one by itself: inside a transaction of ours, a
+// statement that calls a function would keep a copy of every page it changes
+// (a statement journal).
 qint64 runDelete(const QSqlDatabase& db, const QStringList& statements, const QVariantList& values)
 {
     const LargeDelete large(db);
-    platform::Transaction tx(db);
+    std::optional<platform::Transaction> tx;
+    if (statements.size() > 1)
+        tx.emplace(db);
     qint64 removed = 0;
     for (const QString& sql : statements) {
         QSqlQuery q = platform::Database::exec(db, sql, values);
         removed += q.numRowsAffected();
         q.finish();
     }
-    tx.commit();
+    if (tx)
+        tx->commit();
     return removed;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/CaseFold.h"
-
 #include <QString>
 
 // SQL of the export and list-cleaning library. Column names in "%1" come only
@@ -45,9 +43,8 @@ inline const QString DeleteDuplicateFoldedEmailsDatabase = QStringLiteral(
     " WHERE email IS NOT NULL AND pm_non_ascii(email)) AND t.id_grp <> -2) WHERE rn > 1)");
 
 // One address of an address file: removed from every folder for good.
-// Values: CaseFold::equalsValues(address).
-inline const QString DeleteAddress =
-    QStringLiteral("DELETE FROM tb_destinatari WHERE ") + platform::CaseFold::EqualsSql.arg(QStringLiteral("email"));
+// %1: CaseFold::equals on email (a platform::CaseFoldQuery).
+inline const QString DeleteAddress = QStringLiteral("DELETE FROM tb_destinatari WHERE %1");
 
 // One address of an address file: a new block-list row.
 inline const QString InsertBlocked = QStringLiteral("INSERT INTO tb_destinatari (email, id_grp) VALUES (?, -2)");

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/CaseFold.h"
-
 #include <QString>
 
 // SQL of the list window: the recipient grid, its commands, the counters, the
@@ -13,10 +11,8 @@ namespace ListWindowSql {
 // --- small routines
 inline const QString LastId = QStringLiteral("SELECT max(id) FROM %1");
 inline const QString TableNamed = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-// Values: CaseFold::equalsValues(address).
-inline const QString InBlockList = QStringLiteral("SELECT 1 FROM tb_destinatari WHERE ") +
-                                   platform::CaseFold::EqualsSql.arg(QStringLiteral("email")) +
-                                   QStringLiteral(" AND id_grp = -2 LIMIT 1");
+// %1: CaseFold::equals on email. The "+" keeps the lookup on the address index.
+inline const QString InBlockList = QStringLiteral("SELECT 1 FROM tb_destinatari WHERE %1 AND +id_grp = -2 LIMIT 1");
 
 // --- grid pages: %1 column list, %2 ORDER BY terms
 inline const QString GridCount = QStringLiteral("SELECT count(*) FROM tb_destinatari WHERE %1");

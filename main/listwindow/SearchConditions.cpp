@@ -117,8 +117,9 @@ bool SearchConditions::build(const QList<Row>& rows, SqlFilter* filter, QString*
                 // NOCASE folds A-Z only: beyond ASCII both sides are folded;
                 // equality still goes through the column's index.
                 if (op == Equal) {
-                    parts << platform::CaseFold::EqualsSql.arg(column);
-                    values << platform::CaseFold::equalsValues(bound);
+                    const platform::CaseFold::Condition c = platform::CaseFold::equals(column, value);
+                    parts << c.sql;
+                    values << c.values;
                 } else {
                     parts << QStringLiteral("pm_fold(%1) %2 pm_fold(?)")
                                  .arg(column, QString::fromLatin1(SqlOperators[op]));

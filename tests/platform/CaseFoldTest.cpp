@@ -94,21 +94,32 @@ protected:
         db = QSqlDatabase();
         Database::close(QStringLiteral("fold"));
     }
+    QSet<qint64> ids(const QString& where, const QVariantList& values) const
+    {
+        QSet<qint64> found;
+        QSqlQuery q = Database::exec(db, QStringLiteral("SELECT id FROM t WHERE ") + where, values);
+        while (q.next())
+            found.insert(q.value(0).toLongLong());
+        return found;
+    }
+    // Through CaseFold::equals, as statements in code compare.
     QSet<qint64> equalTo(const QString& value) const
     {
-        QSet<qint64> ids;
-        QSqlQuery q = Database::exec(db, QStringLiteral("SELECT id FROM t WHERE ") + CaseFold::EqualsSql.arg(u"v"),
-                                     CaseFold::equalsValues(value));
-        while (q.next())
-            ids.insert(q.value(0).toLongLong());
-        return ids;
+        const CaseFold::Condition c = CaseFold::equals(QStringLiteral("v"), value);
+        return ids(c.sql, c.values);
+    }
+    // Through the SQL functions alone, as a value taken from a column is compared.
+    QSet<qint64> equalInSql(const QString& value) const
+    {
+        return ids(QStringLiteral("v BETWEEN pm_fold_from(?) AND pm_fold_to(?) AND pm_fold(v) = pm_fold(?)"),
+                   {value, value, value});
     }
     QString plan(const QString& value) const
     {
+        const CaseFold::Condition c = CaseFold::equals(QStringLiteral("v"), value);
         QString text;
-        QSqlQuery q = Database::exec(
-            db, QStringLiteral("EXPLAIN QUERY PLAN SELECT id FROM t WHERE ") + CaseFold::EqualsSql.arg(u"v"),
-            CaseFold::equalsValues(value));
+        QSqlQuery q =
+            Database::exec(db, QStringLiteral("EXPLAIN QUERY PLAN SELECT id FROM t WHERE ") + c.sql, c.values);
         while (q.next())
             text += q.value(3).toString() + u'\n';
         return text;
@@ -169,10 +180,17 @@ TEST_F(CaseFoldSql, EqualsFindsExactlyTheTextsThatFoldAlike)
         }
         EXPECT_FALSE(expected.isEmpty()) << value.toStdString();
         EXPECT_EQ(equalTo(value), expected) << value.toStdString();
+        EXPECT_EQ(equalInSql(value), expected) << value.toStdString();
+        // The bounds made in code are those of the SQL functions.
+        EXPECT_EQ(Database::scalar(db, QStringLiteral("SELECT pm_fold_from(?)"), {value}).toString(),
+                  CaseFold::rangeFrom(value));
+        EXPECT_EQ(Database::scalar(db, QStringLiteral("SELECT pm_fold_to(?)"), {value}).toString(),
+                  CaseFold::rangeTo(value));
     }
     // A value that is stored nowhere finds nothing; NULL equals nothing.
     EXPECT_TRUE(equalTo(QStringLiteral("CITT\u00c0@EXAMPLE.COM")).isEmpty());
     EXPECT_TRUE(equalTo(QString()).isEmpty());
+    EXPECT_TRUE(equalInSql(QString()).isEmpty());
 }
 
 TEST_F(CaseFoldSql, EqualsGoesThroughTheColumnsIndex)
@@ -184,6 +202,37 @@ TEST_F(CaseFoldSql, EqualsGoesThroughTheColumnsIndex)
             << value << "\n"
             << p.toStdString();
     }
+}
+
+// A value in ASCII compares as NOCASE does, calling no function: a statement
+// that changes rows then needs no statement journal.
+TEST_F(CaseFoldSql, AsciiValuesCallNoFunction)
+{
+    const CaseFold::Condition ascii = CaseFold::equals(QStringLiteral("v"), QStringLiteral("Mario@Example.com"));
+    EXPECT_EQ(ascii.sql, QStringLiteral("v = ?"));
+    EXPECT_EQ(ascii.values, QVariantList{QStringLiteral("Mario@Example.com")});
+    const CaseFold::Condition other = CaseFold::equals(QStringLiteral("v"), QStringLiteral("CITT\u00c0"));
+    EXPECT_TRUE(other.sql.contains(QStringLiteral("pm_fold(v)")));
+    EXPECT_EQ(other.values.size(), 3);
+}
+
+TEST_F(CaseFoldSql, RepeatedStatementTakesEachFormOfTheCondition)
+{
+    for (const char16_t* w : {u"CITT\u00c0", u"citt\u00e0", u"citta", u"Mario", u"MARIO"})
+        Database::exec(db, QStringLiteral("INSERT INTO t (v) VALUES (?)"), {QString::fromUtf16(w)});
+    platform::CaseFoldQuery del(db, QStringLiteral("DELETE FROM t WHERE %1 AND id > ?"), QStringLiteral("v"));
+    QSqlQuery& a = del.bind({}, QStringLiteral("mario"), {0});
+    Database::execPrepared(db, a);
+    EXPECT_EQ(a.numRowsAffected(), 2);
+    QSqlQuery& b = del.bind({}, QStringLiteral("Citt\u00c0"), {1});
+    Database::execPrepared(db, b);
+    EXPECT_EQ(b.numRowsAffected(), 1);
+    QSqlQuery& c = del.bind({}, QStringLiteral("CITTA"), {0});
+    Database::execPrepared(db, c);
+    EXPECT_EQ(c.numRowsAffected(), 1);
+    del.finish();
+    EXPECT_EQ(Database::scalar(db, QStringLiteral("SELECT group_concat(v) FROM t")).toString(),
+              QStringLiteral("CITT\u00c0"));
 }
 
 TEST_F(CaseFoldSql, FunctionsKeepNullAndTakeNumbersAsText)
