@@ -83,7 +83,7 @@ QString MyTime(const QTime& time);
 QString SetDateENG(const QDate& date);
 // True for a typed time of day: hours 0-23, minutes and optional seconds
 // 0-59, one or two digits each, joined all by ":" or all by "."; blanks
-// around it are allowed.
+// around it are allowed. Digits of any script count by their value.
 bool IsTime(const QString& text);
 // A typed time as "HH.mm.ss" (fullStops) or "HH:mm:ss"; a text that is not
 // a time gives the zero time.

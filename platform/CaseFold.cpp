@@ -265,12 +265,21 @@ QString rangeTo(QStringView text)
     return to;
 }
 
+namespace {
+
+QString equalsSql(const QString& column, bool ascii)
+{
+    return ascii ? QStringLiteral("%1 = ?").arg(column)
+                 : QStringLiteral("(%1 BETWEEN ? AND ? AND pm_fold(%1) = ?)").arg(column);
+}
+
+} // namespace
+
 Condition equals(const QString& column, const QString& value)
 {
     if (isAscii(value))
-        return {QStringLiteral("%1 = ?").arg(column), {value}};
-    return {QStringLiteral("(%1 BETWEEN ? AND ? AND pm_fold(%1) = ?)").arg(column),
-            {rangeFrom(value), rangeTo(value), fold(value)}};
+        return {equalsSql(column, true), {value}};
+    return {equalsSql(column, false), {rangeFrom(value), rangeTo(value), fold(value)}};
 }
 
 bool registerFunctions(sqlite3* db)
@@ -304,20 +313,25 @@ CaseFoldQuery::CaseFoldQuery(QSqlDatabase db, QString sql, QString column)
     : m_db(std::move(db)), m_sql(std::move(sql)), m_column(std::move(column))
 {
     // A statement that cannot be prepared fails here, not at first use.
-    m_ascii = Database::prepare(m_db, m_sql.arg(CaseFold::equals(m_column, QString()).sql));
+    m_ascii = Database::prepare(m_db, m_sql.arg(CaseFold::equalsSql(m_column, true)));
 }
 
 QSqlQuery& CaseFoldQuery::bind(const QVariantList& before, const QString& value, const QVariantList& after)
 {
-    const CaseFold::Condition c = CaseFold::equals(m_column, value);
-    std::optional<QSqlQuery>& q = CaseFold::isAscii(value) ? m_ascii : m_folded;
+    const bool ascii = CaseFold::isAscii(value);
+    std::optional<QSqlQuery>& q = ascii ? m_ascii : m_folded;
     if (!q)
-        q = Database::prepare(m_db, m_sql.arg(c.sql));
+        q = Database::prepare(m_db, m_sql.arg(CaseFold::equalsSql(m_column, false)));
     int i = 0;
     for (const QVariant& v : before)
         q->bindValue(i++, v);
-    for (const QVariant& v : c.values)
-        q->bindValue(i++, v);
+    if (ascii) {
+        q->bindValue(i++, value);
+    } else {
+        q->bindValue(i++, CaseFold::rangeFrom(value));
+        q->bindValue(i++, CaseFold::rangeTo(value));
+        q->bindValue(i++, CaseFold::fold(value));
+    }
     for (const QVariant& v : after)
         q->bindValue(i++, v);
     return *q;
