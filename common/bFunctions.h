@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringView>
 #include <QTime>
 
 // Shared utility routines of every program: files and folders, texts,
@@ -31,10 +32,13 @@ bool IsNavigableAddress(const QString& address);
 // ---- Texts, colours and the interface language ----
 
 // The text after the last of the delimiters < > " ' ; , blank ( ): the whole
-// text when none occurs (the part of a free text line before an "@").
-QString PulisciStringaSx(const QString& text);
-// The text before the first of the same delimiters (the part after an "@").
-QString PulisciStringaDx(const QString& text);
+// text when none occurs (the part of a free text line before an "@"). An
+// apostrophe with a letter or digit on each side is part of the name
+// ("o'brien"), not a delimiter.
+QString PulisciStringaSx(QStringView text);
+// The text before the first of the same delimiters (the part after an "@";
+// a domain never holds an apostrophe).
+QString PulisciStringaDx(QStringView text);
 // True when the file begins with the UTF-16 little-endian byte-order mark.
 // A missing file, or one shorter than two bytes, gives false and *error.
 bool ControllaSeUnicode(const QString& path, QString* error = nullptr);
@@ -60,7 +64,8 @@ QString SiglaLingua(QString* currLanguage = nullptr, QString* error = nullptr);
 // ---- E-mail syntax and URL-safe text ----
 
 // True when the text, with every "&" removed, has the syntax of an e-mail
-// address: a local part of ASCII letters, digits and "_ . = + -", one "@",
+// address: a local part of ASCII letters, digits and the other characters of
+// an unquoted address ("!#$%'*+/=?^_`{|}~-" and "."), one "@",
 // a domain of letters, digits, "_" and "-" in labels joined by single
 // points, and a last label of 2 to 63 letters, digits or "_". Neither part
 // may begin or end with a point or hold two points in a row.
@@ -78,7 +83,7 @@ QString MyTime(const QTime& time);
 QString SetDateENG(const QDate& date);
 // True for a typed time of day: hours 0-23, minutes and optional seconds
 // 0-59, one or two digits each, joined all by ":" or all by "."; blanks
-// around it are allowed.
+// around it are allowed. Digits of any script count by their value.
 bool IsTime(const QString& text);
 // A typed time as "HH.mm.ss" (fullStops) or "HH:mm:ss"; a text that is not
 // a time gives the zero time.

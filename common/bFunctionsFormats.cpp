@@ -1,5 +1,7 @@
 #include "common/bFunctions.h"
 
+#include "common/TypedText.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -22,8 +24,11 @@ QString lastTwo(const QString& piece)
 
 bool ConvalidaEmail(const QString& address)
 {
+    // The local part takes every character an unquoted address may hold
+    // (o'brien@, mario+news@, a/b@): refusing a valid address would leave a
+    // recipient out of a mailing.
     static const QRegularExpression pattern(
-        QStringLiteral("\\A[A-Za-z0-9_=+-]+(?:\\.[A-Za-z0-9_=+-]+)*"
+        QStringLiteral("\\A[A-Za-z0-9!#$%'*+/=?^_`{|}~-]+(?:\\.[A-Za-z0-9!#$%'*+/=?^_`{|}~-]+)*"
                        "@[A-Za-z0-9_-]+(?:\\.[A-Za-z0-9_-]+)*\\.[A-Za-z0-9_]{2,63}\\z"));
     QString text = address;
     text.remove(u'&');
@@ -58,10 +63,12 @@ QString SetDateENG(const QDate& date)
     return QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year());
 }
 
-bool IsTime(const QString& text)
+bool IsTime(const QString& typed)
 {
     static const QRegularExpression pattern(
         QStringLiteral("\\A\\s*(\\d{1,2})([:.])(\\d{1,2})(?:\\2(\\d{1,2}))?\\s*\\z"));
+    // Digits of any script count by their value ("9:٣٠" is half past nine).
+    const QString text = TypedText::asciiDigits(typed);
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || !(trimmed.at(0) >= u'0' && trimmed.at(0) <= u'9'))
         return false;
@@ -74,8 +81,9 @@ bool IsTime(const QString& text)
     return hours <= 23 && minutes <= 59 && seconds <= 59;
 }
 
-QString FormatTime(const QString& text, bool fullStops)
+QString FormatTime(const QString& typed, bool fullStops)
 {
+    const QString text = TypedText::asciiDigits(typed);
     const QChar out = fullStops ? u'.' : u':';
     const QChar in = text.contains(u'.') ? u'.' : u':';
     if (!IsTime(text))

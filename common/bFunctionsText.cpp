@@ -58,22 +58,28 @@ QString trimBlanks(const QString& text)
 
 } // namespace
 
-QString PulisciStringaSx(const QString& text)
+QString PulisciStringaSx(QStringView text)
 {
     for (qsizetype i = text.size() - 1; i >= 0; --i) {
-        if (isAddressDelimiter(text.at(i)))
-            return text.mid(i + 1);
+        if (!isAddressDelimiter(text.at(i)))
+            continue;
+        // An apostrophe between two letters or digits belongs to the name
+        // (o'brien@, d'angelo@); a quoting one does not ('mario@).
+        if (text.at(i) == u'\'' && i > 0 && i + 1 < text.size() && text.at(i - 1).isLetterOrNumber() &&
+            text.at(i + 1).isLetterOrNumber())
+            continue;
+        return text.mid(i + 1).toString();
     }
-    return text;
+    return text.toString();
 }
 
-QString PulisciStringaDx(const QString& text)
+QString PulisciStringaDx(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (isAddressDelimiter(text.at(i)))
-            return text.left(i);
+            return text.left(i).toString();
     }
-    return text;
+    return text.toString();
 }
 
 bool ControllaSeUnicode(const QString& path, QString* error)

@@ -5,10 +5,10 @@
 
 using platform::Database;
 
-ListUpdater::ListUpdater(QSqlDatabase db) : m_db(std::move(db))
+ListUpdater::ListUpdater(QSqlDatabase db)
+    : m_db(std::move(db)), m_subscribe(m_db, MailboxSql::Subscribe, QStringLiteral("email"))
 {
     Database::exec(m_db, MailboxSql::CreateScope);
-    m_subscribe = Database::prepare(m_db, MailboxSql::Subscribe);
 }
 
 void ListUpdater::setScope(qint64 groupId, bool withSubGroups)
@@ -18,31 +18,26 @@ void ListUpdater::setScope(qint64 groupId, bool withSubGroups)
     if (!m_all)
         Database::exec(m_db, withSubGroups && groupId > 0 ? MailboxSql::FillScopeTree : MailboxSql::FillScopeOne,
                        {groupId});
-    m_move = Database::prepare(m_db, m_all ? MailboxSql::MoveInAll : MailboxSql::MoveInScope);
-    m_delete = Database::prepare(m_db, m_all ? MailboxSql::DeleteInAll : MailboxSql::DeleteInScope);
+    m_move.emplace(m_db, m_all ? MailboxSql::MoveInAll : MailboxSql::MoveInScope, QStringLiteral("email"));
+    m_delete.emplace(m_db, m_all ? MailboxSql::DeleteInAll : MailboxSql::DeleteInScope, QStringLiteral("email"));
 }
 
 int ListUpdater::removeAddress(const QString& email, MailboxChoices::AddressAction action)
 {
-    if (action == MailboxChoices::DeleteAddress) {
-        m_delete.bindValue(0, email);
-        Database::execPrepared(m_db, m_delete);
-        return m_delete.numRowsAffected();
-    }
-    m_move.bindValue(0, MailboxChoices::targetFolder(action));
-    m_move.bindValue(1, email);
-    Database::execPrepared(m_db, m_move);
-    return m_move.numRowsAffected();
+    if (!m_move || !m_delete)
+        throw platform::DatabaseError(Database::fileOf(m_db), {}, QStringLiteral("no folders to remove from were set"));
+    QSqlQuery& q = action == MailboxChoices::DeleteAddress
+                       ? m_delete->bind({}, email)
+                       : m_move->bind({MailboxChoices::targetFolder(action)}, email);
+    Database::execPrepared(m_db, q);
+    return q.numRowsAffected();
 }
 
 bool ListUpdater::subscribe(const QString& email, qint64 folder)
 {
-    m_subscribe.bindValue(0, folder);
-    m_subscribe.bindValue(1, email);
-    m_subscribe.bindValue(2, email);
-    m_subscribe.bindValue(3, folder);
-    Database::execPrepared(m_db, m_subscribe);
-    return m_subscribe.numRowsAffected() > 0;
+    QSqlQuery& q = m_subscribe.bind({folder, email}, email, {folder});
+    Database::execPrepared(m_db, q);
+    return q.numRowsAffected() > 0;
 }
 
 qint64 ListUpdater::subscriptionFolder(qint64 wanted) const

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "mailaccounts/MailboxChoices.h"
+#include "platform/CaseFold.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+
+#include <optional>
 
 // The changes the mailbox runs make to the recipient list. Runs inside the
 // caller's transaction; every value is bound.
@@ -28,7 +31,8 @@ public:
 private:
     QSqlDatabase m_db;
     bool m_all = false;
-    QSqlQuery m_move;
-    QSqlQuery m_delete;
-    QSqlQuery m_subscribe;
+    // Addresses compare without the case of any letter.
+    std::optional<platform::CaseFoldQuery> m_move;
+    std::optional<platform::CaseFoldQuery> m_delete;
+    platform::CaseFoldQuery m_subscribe;
 };

@@ -14,22 +14,25 @@ inline const QString FillScopeTree = QStringLiteral(
     "WITH RECURSIVE sub(id) AS (SELECT ? UNION SELECT g.id FROM tb_gruppi g JOIN sub ON g.id_up = sub.id) "
     "SELECT id FROM sub");
 
+// %1: CaseFold::equals on the address (platform::CaseFoldQuery); the "+"
+// keeps each lookup on the address index. Values before it: the folder.
 inline const QString MoveInScope =
     QStringLiteral("UPDATE tb_destinatari SET delete_group_id = id_grp,"
                    " delete_group_nome = (SELECT g.nome FROM tb_gruppi g WHERE g.id = tb_destinatari.id_grp),"
-                   " id_grp = ? WHERE email = ? AND id_grp IN (SELECT id FROM temp.mbx_scope)");
+                   " id_grp = ? WHERE %1 AND +id_grp IN (SELECT id FROM temp.mbx_scope)");
 inline const QString MoveInAll =
     QStringLiteral("UPDATE tb_destinatari SET delete_group_id = id_grp,"
                    " delete_group_nome = (SELECT g.nome FROM tb_gruppi g WHERE g.id = tb_destinatari.id_grp),"
-                   " id_grp = ? WHERE email = ? AND id_grp >= 0");
+                   " id_grp = ? WHERE %1 AND +id_grp >= 0");
 inline const QString DeleteInScope =
-    QStringLiteral("DELETE FROM tb_destinatari WHERE email = ? AND id_grp IN (SELECT id FROM temp.mbx_scope)");
-inline const QString DeleteInAll = QStringLiteral("DELETE FROM tb_destinatari WHERE email = ? AND id_grp >= 0");
+    QStringLiteral("DELETE FROM tb_destinatari WHERE %1 AND +id_grp IN (SELECT id FROM temp.mbx_scope)");
+inline const QString DeleteInAll = QStringLiteral("DELETE FROM tb_destinatari WHERE %1 AND +id_grp >= 0");
 
 inline const QString GroupExists = QStringLiteral("SELECT 1 FROM tb_gruppi WHERE id = ?");
+// Values: folder, address; %1 (CaseFold::equals on the address); folder.
 inline const QString Subscribe =
     QStringLiteral("INSERT INTO tb_destinatari (id_grp, sel, email) SELECT ?, 0, ? "
-                   "WHERE NOT EXISTS (SELECT 1 FROM tb_destinatari WHERE email = ? AND id_grp = ?)");
+                   "WHERE NOT EXISTS (SELECT 1 FROM tb_destinatari WHERE %1 AND +id_grp = ?)");
 
 // Requests and bounces already applied, so a message left in (or not yet
 // deleted from) its mailbox is never applied twice.

@@ -1,5 +1,7 @@
 #include "platform/Database.h"
 
+#include "platform/CaseFold.h"
+
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -57,6 +59,9 @@ QSqlDatabase openImpl(const QString& file, const QString& connectionName, bool m
         Database::exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
         // A file that is not a database fails here, not at first use.
         Database::exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        // Comparisons that ignore the case of every letter (CaseFold.h).
+        if (!CaseFold::registerFunctions(Database::handle(db)))
+            throw DatabaseError(file, {}, QStringLiteral("the text functions could not be added to the connection"));
     } catch (...) {
         db.close();
         db = QSqlDatabase();

@@ -1,37 +1,15 @@
 #include "main/export/AddressExtractor.h"
 
-bool AddressExtractor::isDelimiter(QChar c)
-{
-    switch (c.unicode()) {
-    case u'<':
-    case u'"':
-    case u'\'':
-    case u';':
-    case u',':
-    case u' ':
-    case u'>':
-    case u'(':
-    case u')':
-        return true;
-    default:
-        return false;
-    }
-}
+#include "common/bFunctions.h"
 
 QString AddressExtractor::PulisciStringaSx(QStringView text)
 {
-    qsizetype start = text.size();
-    while (start > 0 && !isDelimiter(text.at(start - 1)))
-        --start;
-    return text.mid(start).toString();
+    return bFunctions::PulisciStringaSx(text);
 }
 
 QString AddressExtractor::PulisciStringaDx(QStringView text)
 {
-    qsizetype end = 0;
-    while (end < text.size() && !isDelimiter(text.at(end)))
-        ++end;
-    return text.left(end).toString();
+    return bFunctions::PulisciStringaDx(text);
 }
 
 std::optional<QString> AddressExtractor::extract(QStringView line)

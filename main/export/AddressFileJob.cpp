@@ -4,12 +4,14 @@
 #include "main/export/AddressFileReader.h"
 #include "main/export/ExportSql.h"
 #include "main/export/JobConnection.h"
+#include "platform/CaseFold.h"
 #include "platform/Database.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
 
 namespace {
 constexpr qint64 kMaxBatchMs = 1000;
@@ -53,15 +55,19 @@ void AddressFileJob::runImpl(RunResult& result)
     emit progress(0, reader.size());
 
     auto tx = std::make_unique<platform::Transaction>(db);
-    QSqlQuery statement =
-        platform::Database::prepare(db, m_mode == Mode::Delete ? ExportSql::DeleteAddress : ExportSql::InsertBlocked);
+    platform::CaseFoldQuery deletion(db, ExportSql::DeleteAddress, QStringLiteral("email"));
+    std::optional<QSqlQuery> insertion;
+    if (m_mode == Mode::Block)
+        insertion = platform::Database::prepare(db, ExportSql::InsertBlocked);
     int inBatch = 0;
     QElapsedTimer sinceProgress;
     sinceProgress.start();
     QElapsedTimer sinceCommit;
     sinceCommit.start();
     auto commitBatch = [&] {
-        statement.finish();
+        deletion.finish();
+        if (insertion)
+            insertion->finish();
         tx->commit();
         inBatch = 0;
         sinceCommit.restart();
@@ -81,7 +87,9 @@ void AddressFileJob::runImpl(RunResult& result)
             const std::optional<QString> address = AddressExtractor::extract(line);
             if (!address)
                 continue;
-            statement.bindValue(0, *address);
+            QSqlQuery& statement = insertion ? *insertion : deletion.bind({}, *address);
+            if (insertion)
+                statement.bindValue(0, *address);
             platform::Database::execPrepared(db, statement);
             result.changed += statement.numRowsAffected();
             ++result.processed;

@@ -57,14 +57,24 @@ private:
     QVariant m_autoCheckpoint;
 };
 
-qint64 runDelete(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+// The statements run as one transaction; returns the rows they removed. A
+// single statement is one by itself: inside a transaction of ours, a
+// statement that calls a function would keep a copy of every page it changes
+// (a statement journal).
+qint64 runDelete(const QSqlDatabase& db, const QStringList& statements, const QVariantList& values)
 {
     const LargeDelete large(db);
-    platform::Transaction tx(db);
-    QSqlQuery q = platform::Database::exec(db, sql, values);
-    const qint64 removed = q.numRowsAffected();
-    q.finish();
-    tx.commit();
+    std::optional<platform::Transaction> tx;
+    if (statements.size() > 1)
+        tx.emplace(db);
+    qint64 removed = 0;
+    for (const QString& sql : statements) {
+        QSqlQuery q = platform::Database::exec(db, sql, values);
+        removed += q.numRowsAffected();
+        q.finish();
+    }
+    if (tx)
+        tx->commit();
     return removed;
 }
 
@@ -93,16 +103,15 @@ qint64 DuplicateRemoval::removeInDatabase(const QSqlDatabase& db, const QString&
 {
     const QString f = checkedField(field);
     if (f == QLatin1String("email"))
-        return runDelete(db, ExportSql::DeleteDuplicateEmailsDatabase, {});
-    return runDelete(db, ExportSql::DeleteDuplicatesDatabase.arg(f), {});
+        return runDelete(db, {ExportSql::DeleteDuplicateEmailsDatabase, ExportSql::DeleteDuplicateFoldedEmailsDatabase},
+                         {});
+    return runDelete(db, {ExportSql::DeleteDuplicatesDatabase.arg(f)}, {});
 }
 
 qint64 DuplicateRemoval::removeInFolder(const QSqlDatabase& db, const QString& field, qint64 folder)
 {
     const QString f = checkedField(field);
-    if (f == QLatin1String("email"))
-        return runDelete(db, ExportSql::DeleteDuplicateEmailsFolder, {folder, folder});
-    return runDelete(db, ExportSql::DeleteDuplicatesFolder.arg(f), {folder});
+    return runDelete(db, {ExportSql::DeleteDuplicatesFolder.arg(f)}, {folder});
 }
 
 bool DuplicateRemoval::folderOfNodeKey(const QString& nodeKey, qint64* folder)

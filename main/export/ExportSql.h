@@ -6,23 +6,27 @@
 // from RecipientFields (the code's own list); every value is a bound parameter.
 namespace ExportSql {
 
+// Values compare by pm_fold (platform/CaseFold.h): without the case of any
+// letter, exactly otherwise.
+
 // Duplicate removal over the whole list: for each value of the column (compared
 // without letter case) only the newest row survives. NULLs are no value and stay;
 // block-list rows are left alone so that a blocked address stays blocked.
-inline const QString DeleteDuplicatesDatabase = QStringLiteral(
-    "DELETE FROM tb_destinatari WHERE id IN ("
-    " SELECT id FROM (SELECT id, ROW_NUMBER() OVER (PARTITION BY %1 COLLATE NOCASE ORDER BY id DESC) AS rn"
-    " FROM tb_destinatari WHERE %1 IS NOT NULL AND id_grp <> -2) WHERE rn > 1)");
+inline const QString DeleteDuplicatesDatabase =
+    QStringLiteral("DELETE FROM tb_destinatari WHERE id IN ("
+                   " SELECT id FROM (SELECT id, ROW_NUMBER() OVER (PARTITION BY pm_fold(%1) ORDER BY id DESC) AS rn"
+                   " FROM tb_destinatari WHERE %1 IS NOT NULL AND id_grp <> -2) WHERE rn > 1)");
 
 // The same within one folder (bound: the folder id).
-inline const QString DeleteDuplicatesFolder = QStringLiteral(
-    "DELETE FROM tb_destinatari WHERE id IN ("
-    " SELECT id FROM (SELECT id, ROW_NUMBER() OVER (PARTITION BY %1 COLLATE NOCASE ORDER BY id DESC) AS rn"
-    " FROM tb_destinatari WHERE id_grp = ? AND %1 IS NOT NULL) WHERE rn > 1)");
+inline const QString DeleteDuplicatesFolder =
+    QStringLiteral("DELETE FROM tb_destinatari WHERE id IN ("
+                   " SELECT id FROM (SELECT id, ROW_NUMBER() OVER (PARTITION BY pm_fold(%1) ORDER BY id DESC) AS rn"
+                   " FROM tb_destinatari WHERE id_grp = ? AND %1 IS NOT NULL) WHERE rn > 1)");
 
-// The same for the e-mail column: the address index alone finds the repeated
-// values (block-list rows among them, without reading a row), then only the
-// rows of those values are read.
+// The same for the e-mail column, in two steps. First the address index alone
+// finds the values repeated under NOCASE (block-list rows among them, without
+// reading a row), then only the rows of those values are read. Addresses in
+// ASCII are then done: they fold exactly as NOCASE compares them.
 inline const QString DeleteDuplicateEmailsDatabase =
     QStringLiteral("DELETE FROM tb_destinatari WHERE id IN (SELECT t.id FROM"
                    " (SELECT email AS v FROM tb_destinatari WHERE email IS NOT NULL"
@@ -30,15 +34,17 @@ inline const QString DeleteDuplicateEmailsDatabase =
                    " JOIN tb_destinatari AS t ON t.email = c.v"
                    " WHERE t.id_grp <> -2 AND t.id < (SELECT MAX(u.id) FROM tb_destinatari AS u"
                    " WHERE u.email = c.v AND u.id_grp <> -2))");
-// Bound: the folder id, twice.
-inline const QString DeleteDuplicateEmailsFolder =
-    QStringLiteral("DELETE FROM tb_destinatari WHERE id IN (SELECT t.id FROM tb_destinatari AS t JOIN"
-                   " (SELECT email COLLATE NOCASE AS v, MAX(id) AS keep FROM tb_destinatari"
-                   " WHERE id_grp = ? AND email IS NOT NULL GROUP BY email COLLATE NOCASE HAVING COUNT(*) > 1) AS g"
-                   " ON t.email = g.v COLLATE NOCASE WHERE t.id_grp = ? AND t.id < g.keep)");
+// Then the addresses with letters beyond ASCII ("Ärzte@", "ärzte@"), which
+// NOCASE tells apart: found on the address index, grouped by their folding.
+inline const QString DeleteDuplicateFoldedEmailsDatabase = QStringLiteral(
+    "DELETE FROM tb_destinatari WHERE id IN ("
+    " SELECT id FROM (SELECT t.id, ROW_NUMBER() OVER (PARTITION BY pm_fold(t.email) ORDER BY t.id DESC) AS rn"
+    " FROM tb_destinatari AS t WHERE t.id IN (SELECT id FROM tb_destinatari"
+    " WHERE email IS NOT NULL AND pm_non_ascii(email)) AND t.id_grp <> -2) WHERE rn > 1)");
 
 // One address of an address file: removed from every folder for good.
-inline const QString DeleteAddress = QStringLiteral("DELETE FROM tb_destinatari WHERE email = ? COLLATE NOCASE");
+// %1: CaseFold::equals on email (a platform::CaseFoldQuery).
+inline const QString DeleteAddress = QStringLiteral("DELETE FROM tb_destinatari WHERE %1");
 
 // One address of an address file: a new block-list row.
 inline const QString InsertBlocked = QStringLiteral("INSERT INTO tb_destinatari (email, id_grp) VALUES (?, -2)");

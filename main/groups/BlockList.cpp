@@ -46,7 +46,7 @@ ExportResult exportCsv(const QSqlDatabase& db, const QString& path, const QLocal
         return result;
     }
     QString error;
-    if (!platform::TextFile::writeAnsi(path, text, &result.unmappable, &error)) {
+    if (!platform::TextFile::writeUtf16(path, text, &error)) {
         result.error = error;
         return result;
     }
@@ -58,7 +58,8 @@ qint64 clean(const QSqlDatabase& db)
 {
     const BulkWork bulk(db);
     platform::Transaction transaction(db);
-    const qint64 moved = Database::exec(db, GroupsSql::CleanBlockList).numRowsAffected();
+    qint64 moved = Database::exec(db, GroupsSql::CleanBlockList).numRowsAffected();
+    moved += Database::exec(db, GroupsSql::CleanBlockListFolded).numRowsAffected();
     transaction.commit();
     return moved;
 }

@@ -14,14 +14,14 @@ struct ExportResult
     qint64 rows = 0;    // lines written
     bool empty = false; // no block-list row: no file was made
     QString error;      // why the export failed
-    QString unmappable; // characters the ANSI code page cannot hold ("?" in the file)
 };
 
 // One line per block-list row: the 28 recipient fields, each in double
 // quotes (inner quotes doubled) followed by ";", lines ended by CR LF, in
-// Windows-1252. Values are trimmed; dates and times in the locale's form.
-// An empty block list writes no file. The file is replaced only when the
-// whole text is ready.
+// UTF-16LE with byte-order mark like the recipient exports, so that every
+// address and name is written as stored. Values are trimmed; dates and times
+// in the locale's form. An empty block list writes no file. The file is
+// replaced only when the whole text is ready.
 ExportResult exportCsv(const QSqlDatabase& db, const QString& path, const QLocale& locale = QLocale());
 
 // Moves every row of the root list and the groups whose address stands in

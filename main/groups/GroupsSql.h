@@ -69,12 +69,20 @@ inline const QString MoveSplitRows =
 // ---- block list
 inline const QString BlockListRows = QStringLiteral("SELECT ") + RecipientFieldList +
                                      QStringLiteral(" FROM tb_destinatari WHERE id_grp = -2 ORDER BY id");
-// Group rows whose address stands in the block list go to the bin; the
-// address column compares without letter case.
+// Group rows whose address stands in the block list go to the bin; addresses
+// compare without letter case. NOCASE does it for addresses in ASCII, which
+// fold exactly as it compares them; the blocked addresses with letters beyond
+// ASCII then take the rows that fold like them (platform/CaseFold.h).
 inline const QString CleanBlockList =
     QStringLiteral("UPDATE tb_destinatari SET id_grp = -1"
                    " WHERE id_grp >= 0 AND email IN"
                    " (SELECT email FROM tb_destinatari WHERE id_grp = -2 AND email IS NOT NULL AND email <> '')");
+inline const QString CleanBlockListFolded =
+    QStringLiteral("UPDATE tb_destinatari SET id_grp = -1 WHERE id IN (SELECT t.id FROM"
+                   " (SELECT DISTINCT email AS e FROM tb_destinatari"
+                   " WHERE id_grp = -2 AND email IS NOT NULL AND email <> '' AND pm_non_ascii(email)) AS b"
+                   " JOIN tb_destinatari AS t ON t.email BETWEEN pm_fold_from(b.e) AND pm_fold_to(b.e)"
+                   " WHERE pm_fold(t.email) = pm_fold(b.e) AND t.id_grp >= 0)");
 
 // ---- recipient editor
 inline const QString RecipientRow =

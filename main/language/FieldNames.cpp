@@ -1,5 +1,6 @@
 #include "main/language/FieldNames.h"
 
+#include "common/TypedText.h"
 #include "main/language/bVAR.h"
 #include "platform/TextFile.h"
 
@@ -38,7 +39,7 @@ QList<Rename> CaricaNomiCampi(const QString& path)
         return changes;
     const QStringList& fields = freeFields();
     for (qsizetype i = 0; i < fields.size() && i < lines.size(); ++i) {
-        const QString caption = lines.at(i).trimmed();
+        const QString caption = cleanCaption(lines.at(i));
         if (caption.isEmpty())
             continue;
         QString* target = captionOf(fields.at(i));
@@ -57,10 +58,17 @@ bool ScriviNomiCampi(const QString& path, QString* error)
     return platform::TextFile::writeLines(path, lines, error);
 }
 
+QString cleanCaption(const QString& typed)
+{
+    // One line per caption in the file: a pasted line break must not shift
+    // the captions after it.
+    return TypedText::withoutControls(typed).trimmed();
+}
+
 bool Rinomina(const QString& path, const QString& field, const QString& caption, QString* error)
 {
     QString* target = captionOf(field);
-    const QString text = caption.trimmed();
+    const QString text = cleanCaption(caption);
     if (!target || text.isEmpty())
         return false;
     *target = text;

@@ -30,8 +30,13 @@ struct Rename
 QList<Rename> CaricaNomiCampi(const QString& path);
 // Writes all fifteen current captions (replacing the file atomically).
 bool ScriviNomiCampi(const QString& path, QString* error = nullptr);
-// Renames one free field's caption and rewrites the file. An empty or blank
-// caption, or a name that is not a free field, changes nothing (false).
+// A caption as typed or pasted, made one line: line breaks and other control
+// characters become one blank or go (TypedText::withoutControls), blanks at
+// both ends go.
+QString cleanCaption(const QString& typed);
+// Renames one free field's caption (cleanCaption) and rewrites the file. An
+// empty or blank caption, or a name that is not a free field, changes nothing
+// (false).
 bool Rinomina(const QString& path, const QString& field, const QString& caption, QString* error = nullptr);
 
 // The 29 searchable fields' captions joined by "|": sel, email, rgs, piva,

@@ -1,10 +1,17 @@
 #include "main/listwindow/DateTimeInput.h"
 
+#include "common/TypedText.h"
+
 #include <QRegularExpression>
 
 namespace DateTimeInput {
 
 namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 int fullYear(const QString& part)
 {
@@ -36,7 +43,8 @@ void localeOrder(const QLocale& locale, int* d, int* m, int* y)
 
 QDate parseDate(const QString& text, const QLocale& locale)
 {
-    const QString t = text.trimmed();
+    // Digits of any script count by their value ("15/06/２４" is 2024).
+    const QString t = TypedText::asciiDigits(text).trimmed();
     if (t.isEmpty())
         return {};
     static const QRegularExpression sep(QStringLiteral("[/\\-. ]+"));
@@ -45,7 +53,7 @@ QDate parseDate(const QString& text, const QLocale& locale)
         return {};
     for (const QString& p : parts) {
         for (QChar c : p) {
-            if (!c.isDigit())
+            if (!isAsciiDigit(c))
                 return {};
         }
         if (p.size() > 4)
@@ -64,8 +72,8 @@ QDate parseDate(const QString& text, const QLocale& locale)
 
 QTime parseTime(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || !t.at(0).isDigit())
+    const QString t = TypedText::asciiDigits(text).trimmed();
+    if (t.isEmpty() || !isAsciiDigit(t.at(0)))
         return {};
     const QChar s = t.contains(QLatin1Char('.')) ? QLatin1Char('.') : QLatin1Char(':');
     const QStringList parts = t.split(s);
@@ -77,7 +85,7 @@ QTime parseTime(const QString& text)
         if (p.isEmpty() || p.size() > 2)
             return {};
         for (QChar c : p) {
-            if (!c.isDigit())
+            if (!isAsciiDigit(c))
                 return {};
         }
         v[i] = p.toInt();

@@ -9,6 +9,8 @@
 // window and stored as ISO text ("YYYY-MM-DD", "HH:MM:SS").
 namespace DateTimeInput {
 
+// Digits of any script count by their value ("15/06/２４" is 2024-06-15).
+
 // A date in the order of the locale's short date format (day first, month
 // first or year first), parts separated by "/", "-", "." or blanks; a
 // four-digit first part is always the year; two-digit years 00-29 are

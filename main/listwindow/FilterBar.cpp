@@ -1,8 +1,10 @@
 #include "main/listwindow/FilterBar.h"
 
 #include "common/SqlValues.h"
+#include "common/TypedText.h"
 #include "main/listwindow/DateTimeInput.h"
 #include "main/listwindow/ListColumns.h"
+#include "platform/CaseFold.h"
 
 QString FilterBar::escapeLike(const QString& text)
 {
@@ -16,12 +18,25 @@ QString FilterBar::escapeLike(const QString& text)
     return out;
 }
 
+SqlFilter FilterBar::contains(const QString& column, const QString& text)
+{
+    SqlFilter f;
+    const QString pattern = QStringLiteral("%") + escapeLike(text) + QStringLiteral("%");
+    // LIKE folds A-Z only; a text beyond ASCII is compared folded on both sides.
+    if (platform::CaseFold::isAscii(text))
+        f.append(QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column), {pattern});
+    else
+        f.append(QStringLiteral("pm_fold(%1) LIKE pm_fold(?) ESCAPE '\\'").arg(column), {pattern});
+    return f;
+}
+
 void FilterBar::setText(const QString& key, const QString& text)
 {
-    if (text.isEmpty())
+    const QString clean = TypedText::withoutControls(text);
+    if (clean.isEmpty())
         m_texts.remove(key);
     else
-        m_texts.insert(key, text);
+        m_texts.insert(key, clean);
 }
 
 bool FilterBar::hasTexts() const
@@ -70,8 +85,8 @@ QStringList FilterBar::build(const QStringList& columnOrder, SqlFilter* filter, 
             v = v.trimmed();
             if (v.isEmpty())
                 break;
-            filter->append(QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(key),
-                           {QStringLiteral("%") + escapeLike(v) + QStringLiteral("%")});
+            const SqlFilter c = contains(key, v);
+            filter->append(QStringLiteral(" AND ") + c.sql, c.values);
             break;
         }
         }

@@ -14,8 +14,14 @@ class FilterBar
 public:
     // Escapes the LIKE wildcards (% _ and the escape character \) of user text.
     static QString escapeLike(const QString& text);
+    // "column holds the text anywhere", ignoring the case of every letter;
+    // the text is matched as typed, never as a pattern. The column name comes
+    // from the code's own list.
+    static SqlFilter contains(const QString& column, const QString& text);
 
     QString text(const QString& key) const { return m_texts.value(key); }
+    // Keeps the text without its control characters (TypedText), as the
+    // filter cell should then show it.
     void setText(const QString& key, const QString& text);
     void clear() { m_texts.clear(); }
     bool hasTexts() const;

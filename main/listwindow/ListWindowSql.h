@@ -11,8 +11,8 @@ namespace ListWindowSql {
 // --- small routines
 inline const QString LastId = QStringLiteral("SELECT max(id) FROM %1");
 inline const QString TableNamed = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-inline const QString InBlockList =
-    QStringLiteral("SELECT 1 FROM tb_destinatari WHERE email = ? AND id_grp = -2 LIMIT 1");
+// %1: CaseFold::equals on email. The "+" keeps the lookup on the address index.
+inline const QString InBlockList = QStringLiteral("SELECT 1 FROM tb_destinatari WHERE %1 AND +id_grp = -2 LIMIT 1");
 
 // --- grid pages: %1 column list, %2 ORDER BY terms
 inline const QString GridCount = QStringLiteral("SELECT count(*) FROM tb_destinatari WHERE %1");

@@ -1,8 +1,10 @@
 #include "main/listwindow/SearchConditions.h"
 
+#include "common/TypedText.h"
 #include "main/listwindow/DateTimeInput.h"
 #include "main/listwindow/FilterBar.h"
 #include "main/listwindow/ListColumns.h"
+#include "platform/CaseFold.h"
 
 namespace {
 
@@ -71,7 +73,8 @@ bool SearchConditions::build(const QList<Row>& rows, SqlFilter* filter, QString*
         QStringList parts;
         QVariantList values;
         for (int i = 0; i < 3; ++i) {
-            const QString value = row.values[i].trimmed();
+            // A pasted line break or NUL must not split or cut the value.
+            const QString value = TypedText::withoutControls(row.values[i]).trimmed();
             if (value.isEmpty())
                 continue;
             const int op = operatorOf(row.ops[i]);
@@ -107,8 +110,21 @@ bool SearchConditions::build(const QList<Row>& rows, SqlFilter* filter, QString*
                 break;
             }
             if (op == Contains) {
-                parts << QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
-                values << QVariant(QStringLiteral("%") + FilterBar::escapeLike(bound.toString()) + QStringLiteral("%"));
+                const SqlFilter c = FilterBar::contains(column, bound.toString());
+                parts << c.sql;
+                values << c.values;
+            } else if (kind == FieldKind::Text && !platform::CaseFold::isAscii(value)) {
+                // NOCASE folds A-Z only: beyond ASCII both sides are folded;
+                // equality still goes through the column's index.
+                if (op == Equal) {
+                    const platform::CaseFold::Condition c = platform::CaseFold::equals(column, value);
+                    parts << c.sql;
+                    values << c.values;
+                } else {
+                    parts << QStringLiteral("pm_fold(%1) %2 pm_fold(?)")
+                                 .arg(column, QString::fromLatin1(SqlOperators[op]));
+                    values << bound;
+                }
             } else {
                 parts << QStringLiteral("%1 %2 ?").arg(column, QString::fromLatin1(SqlOperators[op]));
                 values << bound;
@@ -127,6 +143,8 @@ bool SearchConditions::normaliseValue(FieldKind kind, QString* value, const QLoc
     QString& v = *value;
     if (v.isEmpty())
         return true;
+    if (kind == FieldKind::Date || kind == FieldKind::Time)
+        v = TypedText::asciiDigits(v);
     switch (kind) {
     case FieldKind::Date:
         if (!v.contains(QLatin1Char('/')))

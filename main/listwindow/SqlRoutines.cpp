@@ -2,6 +2,7 @@
 
 #include "main/listwindow/GridLayout.h"
 #include "main/listwindow/ListWindowSql.h"
+#include "platform/CaseFold.h"
 #include "platform/Database.h"
 
 #include <QAtomicInt>
@@ -70,7 +71,8 @@ bool Presente_in_BlockList(const QSqlDatabase& db, const QString& email, QString
     if (email.isEmpty())
         return false;
     try {
-        return platform::Database::scalar(db, ListWindowSql::InBlockList, {email}).isValid();
+        const platform::CaseFold::Condition c = platform::CaseFold::equals(QStringLiteral("email"), email);
+        return platform::Database::scalar(db, ListWindowSql::InBlockList.arg(c.sql), c.values).isValid();
     } catch (const platform::DatabaseError& e) {
         if (error)
             *error = e.text();

@@ -3,17 +3,21 @@
 #include "common/bFunctions.h"
 #include "main/send/MergeTags.h"
 #include "main/send/SendSql.h"
+#include "platform/CaseFold.h"
 #include "platform/Database.h"
 #include "platform/SmtpComponent.h"
 
 #include <QDateTime>
 #include <QSqlRecord>
 
+#include <optional>
+
 using platform::Database;
 
 struct SendEngine::Prepared
 {
-    QSqlQuery page, blocked, insert, deselect, detailFailed;
+    QSqlQuery page, insert, deselect, detailFailed;
+    std::optional<platform::CaseFoldQuery> blocked;
     QSqlQuery listBegin, listCommit, listRollback, detailBegin, detailCommit, detailRollback;
     QStringList fields; // merge fields of the page, in column order
 };
@@ -114,7 +118,7 @@ void SendEngine::start()
         m_detail = Database::openExisting(m_mailing.detailPath, m_detailConnection);
         m_sql = std::make_unique<Prepared>();
         m_sql->page = Database::prepare(m_list, SendSql::SelectedPage);
-        m_sql->blocked = Database::prepare(m_list, SendSql::InBlockList);
+        m_sql->blocked.emplace(m_list, SendSql::InBlockList, QStringLiteral("email"));
         m_sql->deselect = Database::prepare(m_list, SendSql::Deselect);
         m_sql->insert = Database::prepare(m_detail, SendSql::InsertDetail);
         m_sql->detailFailed = Database::prepare(m_detail, SendSql::DetailFailed);
@@ -192,7 +196,6 @@ void SendEngine::tick()
         m_readInTick = taken.size();
 
         // Detail rows of this tick, written before anything is sent.
-        QSqlQuery& blocked = m_sql->blocked;
         // The detail rows of the tick stay uncommitted until the server has
         // answered: a crash meanwhile leaves the batch in flight unrecorded
         // (and still selected), never recorded as sent.
@@ -205,7 +208,7 @@ void SendEngine::tick()
                 refusal = TextInvalid;
                 log(QStringLiteral(" - Invalid Email <%1>").arg(t.email));
             } else {
-                blocked.bindValue(0, t.email);
+                QSqlQuery& blocked = m_sql->blocked->bind({}, t.email);
                 Database::execPrepared(m_list, blocked);
                 if (blocked.next()) {
                     refusal = TextBlocked;

@@ -17,8 +17,9 @@ inline const QString SelectedPage = QStringLiteral(
     "SELECT id, rgs, email, nom, piva, cog, codfis, ind, cap, loc, prov, tel, fax, cell, campo1, campo2, campo3,"
     " campo4, campo5, campo6, campo7, campo8, campo9, data1, data2, data3, ora1, ora2, ora3"
     " FROM tb_destinatari WHERE +sel = 1 AND +id_grp >= 0 AND id > ? AND id <= ? ORDER BY id LIMIT ?");
-inline const QString InBlockList =
-    QStringLiteral("SELECT 1 FROM tb_destinatari WHERE email = ? AND id_grp = -2 LIMIT 1");
+// %1: CaseFold::equals on email (a platform::CaseFoldQuery). The "+" keeps
+// the lookup on the address index.
+inline const QString InBlockList = QStringLiteral("SELECT 1 FROM tb_destinatari WHERE %1 AND +id_grp = -2 LIMIT 1");
 inline const QString AddToBlockList = QStringLiteral("INSERT INTO tb_destinatari (id_grp, email) VALUES (-2, ?)");
 inline const QString Deselect = QStringLiteral("UPDATE tb_destinatari SET sel = 0 WHERE id = ?");
 

@@ -30,6 +30,12 @@ INSTANTIATE_TEST_SUITE_P(
         EmailCase{"underscoreEqualsDash", "a_b=c-d@mail-host.example.org", true},
         EmailCase{"ampersandIsRemoved", "tom&jerry@example.com", true},
         EmailCase{"plusInLocalPart", "mario+news@example.com", true},
+        EmailCase{"apostropheInLocalPart", "o'brien@example.com", true},
+        EmailCase{"apostropheAndDot", "sean.o'brien@example.ie", true},
+        EmailCase{"otherUnquotedCharacters", "a!b#c$d%e*f/g?h^i`j{k|l}m~n@example.com", true},
+        EmailCase{"apostropheInDomain", "obrien@o'example.com", false},
+        EmailCase{"commaInLocalPart", "a,b@example.com", false}, EmailCase{"angleBrackets", "<a@example.com>", false},
+        EmailCase{"quotedLocalPart", "\"a b\"@example.com", false},
         EmailCase{"longTopLevelDomain", "info@studio.photography", true},
         EmailCase{"fiveLetterDomain", "info@example.email", true}, EmailCase{"twoLetterDomain", "a@b.it", true},
         EmailCase{"digitsInDomain", "x@123.example.de", true}, EmailCase{"oneLetterTld", "a@example.c", false},
@@ -100,23 +106,29 @@ TEST_P(TypedTime, CheckAndFormat)
     EXPECT_EQ(bFunctions::FormatTime(text, false), QString::fromUtf8(c.withColons));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TypedTime,
-                         ::testing::Values(TimeCase{"colonHoursMinutes", "14:30", true, "14.30.00", "14:30:00"},
-                                           TimeCase{"stopHoursMinutes", "14.30", true, "14.30.00", "14:30:00"},
-                                           TimeCase{"singleDigits", "7.5", true, "07.05.00", "07:05:00"},
-                                           TimeCase{"withSeconds", "9:05:07", true, "09.05.07", "09:05:07"},
-                                           TimeCase{"midnight", "0:00", true, "00.00.00", "00:00:00"},
-                                           TimeCase{"lastMinute", "23:59:59", true, "23.59.59", "23:59:59"},
-                                           // Pieces keep their blanks: the leading blanks stay in the hours.
-                                           TimeCase{"leadingBlanks", "  7:15", true, " 7.15.00", " 7:15:00"},
-                                           TimeCase{"hour24", "24:00", false, "00.00.00", "00:00:00"},
-                                           TimeCase{"minute60", "10:60", false, "00.00.00", "00:00:00"},
-                                           TimeCase{"mixedSeparators", "14:30.15", false, "00.00.00", "00:00:00"},
-                                           TimeCase{"hoursOnly", "7", false, "00.00.00", "00:00:00"},
-                                           TimeCase{"letters", "abc", false, "00.00.00", "00:00:00"},
-                                           TimeCase{"letterFirst", "x7:15", false, "00.00.00", "00:00:00"},
-                                           TimeCase{"colonFirst", ":30", false, "00.00.00", "00:00:00"},
-                                           TimeCase{"empty", "", false, "00.00.00", "00:00:00"}),
-                         testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedTime,
+    ::testing::Values(TimeCase{"colonHoursMinutes", "14:30", true, "14.30.00", "14:30:00"},
+                      TimeCase{"stopHoursMinutes", "14.30", true, "14.30.00", "14:30:00"},
+                      TimeCase{"singleDigits", "7.5", true, "07.05.00", "07:05:00"},
+                      TimeCase{"withSeconds", "9:05:07", true, "09.05.07", "09:05:07"},
+                      TimeCase{"midnight", "0:00", true, "00.00.00", "00:00:00"},
+                      TimeCase{"lastMinute", "23:59:59", true, "23.59.59", "23:59:59"},
+                      // Pieces keep their blanks: the leading blanks stay in the hours.
+                      TimeCase{"leadingBlanks", "  7:15", true, " 7.15.00", " 7:15:00"},
+                      TimeCase{"hour24", "24:00", false, "00.00.00", "00:00:00"},
+                      TimeCase{"minute60", "10:60", false, "00.00.00", "00:00:00"},
+                      TimeCase{"mixedSeparators", "14:30.15", false, "00.00.00", "00:00:00"},
+                      TimeCase{"hoursOnly", "7", false, "00.00.00", "00:00:00"},
+                      TimeCase{"letters", "abc", false, "00.00.00", "00:00:00"},
+                      TimeCase{"letterFirst", "x7:15", false, "00.00.00", "00:00:00"},
+                      TimeCase{"colonFirst", ":30", false, "00.00.00", "00:00:00"},
+                      TimeCase{"empty", "", false, "00.00.00", "00:00:00"},
+                      // Digits of other scripts count by their value.
+                      TimeCase{"arabicIndicDigits", "9:\xD9\xA3\xD9\xA0", true, "09.30.00", "09:30:00"},
+                      TimeCase{"fullWidthDigits", "\xEF\xBC\x91\xEF\xBC\x98.\xEF\xBC\x90\xEF\xBC\x95", true, "18.05.00",
+                               "18:05:00"},
+                      TimeCase{"devanagariMinute60", "10:\xE0\xA5\xAC\xE0\xA5\xA6", false, "00.00.00", "00:00:00"}),
+    testsupport::CaseName());
 
 } // namespace

@@ -304,10 +304,11 @@ void frmDest::prp_DblClick(QTreeWidgetItem* item)
     if (!caption)
         return;
     const QString current = *caption;
-    const QString answer = m_ask ? m_ask(current)
-                                 : QInputDialog::getText(this, bVAR::fldCambiaNomeTitle,
-                                                         bVAR::fldCambiaNome1 + current + bVAR::fldCambiaNome2,
-                                                         QLineEdit::Normal, current);
+    const QString answer =
+        FieldNames::cleanCaption(m_ask ? m_ask(current)
+                                       : QInputDialog::getText(this, bVAR::fldCambiaNomeTitle,
+                                                               bVAR::fldCambiaNome1 + current + bVAR::fldCambiaNome2,
+                                                               QLineEdit::Normal, current));
     QStringList others = m_prp->captions();
     others.removeOne(current);
     switch (RecipientEditing::checkCaption(current, answer, others)) {

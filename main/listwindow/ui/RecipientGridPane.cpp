@@ -557,10 +557,9 @@ void RecipientGridPane::renameColumn()
         return;
     const QString old = m_model->headerData(m_headerMenuColumn, Qt::Horizontal).toString();
     bool ok = false;
-    const QString answer =
+    const QString answer = FieldNames::cleanCaption(
         QInputDialog::getText(this, bVAR::fldCambiaNomeTitle, bVAR::fldCambiaNome1 + old + bVAR::fldCambiaNome2,
-                              QLineEdit::Normal, old, &ok)
-            .trimmed();
+                              QLineEdit::Normal, old, &ok));
     if (!ok || answer.isEmpty() || answer == old)
         return ControllaPulsantiMailing();
     // Two columns never share a caption: the recipient editor finds its rows

@@ -56,6 +56,44 @@ TEST_F(AddressFileJobTest, DeletionRemovesTheAddressFromEveryFolderWithoutRegard
     EXPECT_EQ(allIds(), (Ids{keep, near}));
 }
 
+// An apostrophe inside the name belongs to the address: "o'brien@" is
+// deleted or blocked as itself, never as "brien@".
+TEST_F(AddressFileJobTest, ApostropheInTheNameIsPartOfTheAddress)
+{
+    const qint64 brien = addEmail(1, QStringLiteral("brien@example.com"));
+    addEmail(1, QStringLiteral("o'brien@example.com"));
+    addEmail(2, QStringLiteral("D'Angelo@Example.com"));
+    const qint64 angelo = addEmail(2, QStringLiteral("angelo@example.com"));
+    const QString path = writeFile(utf16(QStringLiteral("Sean O'Brien <o'brien@example.com>\r\n"
+                                                        "'d'angelo@example.com'\r\n")));
+    AddressFileJob deletion(AddressFileJob::Mode::Delete, file, path);
+    const RunResult r = deletion.run();
+    EXPECT_TRUE(r.completed()) << r.error.toStdString();
+    EXPECT_EQ(r.changed, 2);
+    EXPECT_EQ(allIds(), (Ids{brien, angelo}));
+
+    AddressFileJob blocking(AddressFileJob::Mode::Block, file, path);
+    EXPECT_TRUE(blocking.run().completed());
+    EXPECT_EQ(blocked(), texts({"o'brien@example.com", "d'angelo@example.com"}));
+}
+
+// The deletion ignores the case of every letter, not only A-Z's.
+TEST_F(AddressFileJobTest, DeletionIgnoresTheCaseOfEveryLetter)
+{
+    addEmail(1, QStringLiteral("\u00c4RZTE@praxis.de"));
+    addEmail(-2, QStringLiteral("\u0418\u0412\u0410\u041d@example.ru"));
+    const qint64 plain = addEmail(1, QStringLiteral("arzte@praxis.de"));
+    const qint64 other = addEmail(1, QStringLiteral("\u0438\u0432\u0430\u043d@example.com"));
+    const QString path = writeFile(utf16(
+        QStringLiteral("\u00e4rzte@praxis.de\r\n\u0418\u0432\u0430\u043d <\u0438\u0432\u0430\u043d@example.ru>\r\n")));
+
+    AddressFileJob job(AddressFileJob::Mode::Delete, file, path);
+    const RunResult r = job.run();
+    EXPECT_TRUE(r.completed()) << r.error.toStdString();
+    EXPECT_EQ(r.changed, 2);
+    EXPECT_EQ(allIds(), (Ids{plain, other}));
+}
+
 TEST_F(AddressFileJobTest, BlockingAddsOneBlockListRowPerAddressAsWritten)
 {
     addEmail(-2, QStringLiteral("known@example.com"));

@@ -73,12 +73,67 @@ TEST_F(DuplicateRemovalTest, EmptyTextIsAValueButBlanksMakeAnotherValue)
 TEST_F(DuplicateRemovalTest, ValueWithSingleQuoteIsMatched)
 {
     addRow(1, {{QStringLiteral("rgs"), QStringLiteral("L'Oréal")}});
-    const qint64 last = addRow(1, {{QStringLiteral("rgs"), QStringLiteral("l'oréal")}});
-    // Letter case is folded for ASCII letters only: "É" and "é" stay two values.
-    const qint64 accented = addRow(1, {{QStringLiteral("rgs"), QStringLiteral("L'ORÉAL")}});
+    addRow(1, {{QStringLiteral("rgs"), QStringLiteral("l'oréal")}});
+    // The case of every letter is ignored: "É" and "é" are one letter.
+    const qint64 newest = addRow(1, {{QStringLiteral("rgs"), QStringLiteral("L'ORÉAL")}});
+    const qint64 other = addRow(1, {{QStringLiteral("rgs"), QStringLiteral("L'Oreal")}});
 
-    EXPECT_EQ(DuplicateRemoval::removeInDatabase(db, QStringLiteral("rgs")), 1);
-    EXPECT_EQ(allIds(), (Ids{last, accented}));
+    EXPECT_EQ(DuplicateRemoval::removeInDatabase(db, QStringLiteral("rgs")), 2);
+    EXPECT_EQ(allIds(), (Ids{newest, other}));
+}
+
+struct LetterCase
+{
+    const char* name;
+    const char* field;
+    const char* older; // repeated by newer in another letter case
+    const char* newer;
+    const char* apart; // differs by more than letter case: stays
+};
+
+class DuplicateLetterCaseTest : public DuplicateRemovalTest, public ::testing::WithParamInterface<LetterCase>
+{
+};
+
+// Every letter's case is ignored, not only A-Z's, in the whole list and in a
+// folder alike.
+TEST_P(DuplicateLetterCaseTest, RepeatsInAnotherLetterCaseAreRemoved)
+{
+    const LetterCase& c = GetParam();
+    const QString field = QString::fromLatin1(c.field);
+    for (const bool wholeList : {true, false}) {
+        platform::Database::exec(db, QStringLiteral("DELETE FROM tb_destinatari"));
+        addRow(7, {{field, QString::fromUtf8(c.older)}});
+        const qint64 apart = addRow(7, {{field, QString::fromUtf8(c.apart)}});
+        const qint64 newer = addRow(wholeList ? 8 : 7, {{field, QString::fromUtf8(c.newer)}});
+        const qint64 removed =
+            wholeList ? DuplicateRemoval::removeInDatabase(db, field) : DuplicateRemoval::removeInFolder(db, field, 7);
+        EXPECT_EQ(removed, 1) << (wholeList ? "whole list" : "folder");
+        EXPECT_EQ(allIds(), (Ids{apart, newer})) << (wholeList ? "whole list" : "folder");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, DuplicateLetterCaseTest,
+                         ::testing::Values(LetterCase{"umlautAddress", "email", "\xC3\x84rzte@praxis.de",
+                                                      "\xC3\xA4rzte@PRAXIS.de", "arzte@praxis.de"},
+                                           LetterCase{"cyrillicAddress", "email",
+                                                      "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD@example.ru",
+                                                      "\xD0\xB8\xD0\xB2\xD0\xB0\xD0\xBD@example.ru", "ivan@example.ru"},
+                                           LetterCase{"accentedTown", "loc", "CITT\xC3\x80 DI CASTELLO",
+                                                      "citt\xC3\xA0 di castello", "citta di castello"},
+                                           LetterCase{"greekCompany", "rgs", "\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91",
+                                                      "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1", "sofia"}),
+                         testsupport::CaseName());
+
+TEST_F(DuplicateRemovalTest, FoldedAddressesLeaveTheBlockListAlone)
+{
+    const qint64 blocked = addEmail(-2, QStringLiteral("\u00c4RZTE@praxis.de"));
+    addEmail(1, QStringLiteral("\u00e4rzte@praxis.de"));
+    const qint64 newest = addEmail(2, QStringLiteral("\u00c4rzte@Praxis.de"));
+    const qint64 blockedToo = addEmail(-2, QStringLiteral("\u00e4rzte@praxis.de"));
+
+    EXPECT_EQ(DuplicateRemoval::removeInDatabase(db, QStringLiteral("email")), 1);
+    EXPECT_EQ(allIds(), (Ids{blocked, newest, blockedToo}));
 }
 
 TEST_F(DuplicateRemovalTest, WholeListLeavesTheBlockListAlone)

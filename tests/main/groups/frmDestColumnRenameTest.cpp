@@ -8,6 +8,7 @@
 #include "main/language/bVAR.h"
 #include "main/listwindow/RecipientGridModel.h"
 #include "main/listwindow/ui/frmMain.h"
+#include "platform/TextFile.h"
 #include "tests/common/ModalDriver.h"
 
 #include <QHeaderView>
@@ -87,6 +88,36 @@ TEST_F(frmDestColumnRenameTest, RenamingAColumnRenamesTheEditorItemAtOnce)
     EXPECT_EQ(dest->prp()->findItem(old), nullptr);
     EXPECT_EQ(main->gridModel()->headerData(main->gridModel()->columnOf(QStringLiteral("campo3")), Qt::Horizontal),
               QStringLiteral("Codice cliente"));
+}
+
+// A caption pasted with a line break is kept on one line wherever it is
+// typed, so "FieldName.dll" keeps one caption per line.
+TEST_F(frmDestColumnRenameTest, PastedLineBreaksStayOutOfCaptions)
+{
+    addFull(0, QStringLiteral("Uno"));
+    load();
+    const QString file = PostmireContext::instance().PATH_FILEIMP + QLatin1String(FieldNames::FileName);
+    rightClickHeader(QStringLiteral("campo3"));
+    testsupport::onNextModal<QInputDialog>([&](QInputDialog& d) {
+        d.setTextValue(QStringLiteral("a\r\nb"));
+        d.accept();
+    });
+    main->DksGrid_CommandClick(QStringLiteral("cmdPopHeadRename"));
+    EXPECT_EQ(bVAR::xxxCampo3, QStringLiteral("a b"));
+
+    QTreeWidgetItem* item = dest->itemOf(QStringLiteral("campo3"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(PropertyGrid::caption(item), QStringLiteral("a b"));
+    dest->setCaptionAsker([](const QString&) { return QStringLiteral("c\nd\r\n"); });
+    dest->prp_DblClick(item);
+    EXPECT_EQ(bVAR::xxxCampo3, QStringLiteral("c d"));
+    EXPECT_EQ(PropertyGrid::caption(item), QStringLiteral("c d"));
+
+    QStringList lines;
+    ASSERT_TRUE(platform::TextFile::readLines(file, &lines));
+    ASSERT_EQ(lines.size(), 15);
+    EXPECT_EQ(lines.at(2), QStringLiteral("c d"));
+    EXPECT_EQ(lines.at(3), bVAR::xxxCampo4);
 }
 
 TEST_F(frmDestColumnRenameTest, ACaptionNoItemCarriesChangesNothing)

@@ -75,6 +75,31 @@ TEST_F(FieldNamesTest, RenameWritesAllFifteenAndReadsBack)
     EXPECT_EQ(bVAR::xxxCampo2, QStringLiteral("Reparto"));
 }
 
+// A caption pasted with a line break stays one line: the captions after it
+// keep their lines in the file.
+TEST_F(FieldNamesTest, PastedLineBreaksNeverShiftTheCaptionsAfterThem)
+{
+    const QString nul = QString::fromUtf16(u"Ca\0po", 5);
+    ASSERT_TRUE(FieldNames::Rinomina(file, QStringLiteral("campo1"), QStringLiteral("a\r\nb")));
+    ASSERT_TRUE(FieldNames::Rinomina(file, QStringLiteral("campo2"), QStringLiteral("Note\n")));
+    ASSERT_TRUE(FieldNames::Rinomina(file, QStringLiteral("campo3"), nul));
+    EXPECT_FALSE(FieldNames::Rinomina(file, QStringLiteral("campo4"), QStringLiteral("\r\n\t")));
+    EXPECT_EQ(bVAR::xxxCampo1, QStringLiteral("a b"));
+    EXPECT_EQ(bVAR::xxxCampo2, QStringLiteral("Note"));
+    EXPECT_EQ(bVAR::xxxCampo3, QStringLiteral("Capo"));
+    QStringList lines;
+    ASSERT_TRUE(platform::TextFile::readLines(file, &lines));
+    ASSERT_EQ(lines.size(), 15);
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{QStringLiteral("a b"), QStringLiteral("Note"), QStringLiteral("Capo")}));
+    EXPECT_EQ(lines.at(14), bVAR::builtIn(QStringLiteral("xxxOra3")));
+
+    bVAR::restoreBuiltIn();
+    FieldNames::CaricaNomiCampi(file);
+    EXPECT_EQ(bVAR::xxxCampo1, QStringLiteral("a b"));
+    EXPECT_EQ(bVAR::xxxCampo4, bVAR::builtIn(QStringLiteral("xxxCampo4")));
+    EXPECT_EQ(bVAR::xxxOra3, bVAR::builtIn(QStringLiteral("xxxOra3")));
+}
+
 TEST_F(FieldNamesTest, SearchListHoldsTwentyNineCaptionsInOrder)
 {
     bVAR::xxxCampo2 = QStringLiteral("Reparto");

@@ -84,6 +84,32 @@ TEST(FilterBarTest, TimeIsRewrittenInItsNormalForm)
     EXPECT_EQ(bar.text(QStringLiteral("ora1")), QStringLiteral("9:05:00"));
 }
 
+// A NUL or a line break pasted into a filter cell is no part of the value:
+// the value is neither cut at the NUL nor split.
+TEST(FilterBarTest, ControlCharactersAreLeftOut)
+{
+    FilterBar bar;
+    bar.setText(QStringLiteral("cog"), QString::fromUtf16(u"Ro\0ssi", 6));
+    bar.setText(QStringLiteral("ind"), QStringLiteral("Via\r\nRoma\n"));
+    bar.setText(QStringLiteral("loc"), QStringLiteral("\t\n"));
+    EXPECT_EQ(bar.text(QStringLiteral("cog")), QStringLiteral("Rossi"));
+    EXPECT_EQ(bar.text(QStringLiteral("ind")), QStringLiteral("Via Roma "));
+    SqlFilter f;
+    bar.build({QStringLiteral("cog"), QStringLiteral("ind"), QStringLiteral("loc")}, &f, DayFirst);
+    EXPECT_EQ(f.values, (QVariantList{QStringLiteral("%Rossi%"), QStringLiteral("%Via Roma%")}));
+}
+
+TEST(FilterBarTest, DateAndTimeDigitsOfAnyScriptCountByTheirValue)
+{
+    FilterBar bar;
+    bar.setText(QStringLiteral("data1"), QStringLiteral("15/06/\uff12\uff14"));
+    bar.setText(QStringLiteral("ora1"), QStringLiteral("9:\u0663\u0660"));
+    SqlFilter f;
+    EXPECT_TRUE(bar.build({QStringLiteral("data1"), QStringLiteral("ora1")}, &f, DayFirst).isEmpty());
+    EXPECT_EQ(f.values, (QVariantList{QStringLiteral("2024-06-15"), QStringLiteral("09:30:00")}));
+    EXPECT_EQ(bar.text(QStringLiteral("ora1")), QStringLiteral("9:30:00"));
+}
+
 TEST(FilterBarTest, TextStaysWithItsColumnWhenColumnsMove)
 {
     FilterBar bar;
@@ -111,22 +137,29 @@ class DateInputTest : public ::testing::TestWithParam<DateCase>
 TEST_P(DateInputTest, ReadsTheDate)
 {
     const DateCase& c = GetParam();
-    const QDate d = DateTimeInput::parseDate(QString::fromLatin1(c.text), c.dayFirst ? DayFirst : MonthFirst);
+    const QDate d = DateTimeInput::parseDate(QString::fromUtf8(c.text), c.dayFirst ? DayFirst : MonthFirst);
     if (QByteArray(c.iso).isEmpty())
         EXPECT_FALSE(d.isValid());
     else
         EXPECT_EQ(DateTimeInput::isoDate(d), QString::fromLatin1(c.iso));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DateInputTest,
-                         ::testing::Values(DateCase{"DayFirst", "13/02/2023", true, "2023-02-13"},
-                                           DateCase{"MonthFirst", "02/13/2023", false, "2023-02-13"},
-                                           DateCase{"DayFirstRefusesMonth13", "02/13/2023", true, ""},
-                                           DateCase{"YearFirstWithDashes", "2023-02-13", true, "2023-02-13"},
-                                           DateCase{"TwoDigitYear", "1/3/24", true, "2024-03-01"},
-                                           DateCase{"ThirtyFirstOfFebruary", "31/02/2023", true, ""},
-                                           DateCase{"Words", "13 febbraio", true, ""}, DateCase{"Empty", "", true, ""}),
-                         testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DateInputTest,
+    ::testing::Values(DateCase{"DayFirst", "13/02/2023", true, "2023-02-13"},
+                      DateCase{"MonthFirst", "02/13/2023", false, "2023-02-13"},
+                      DateCase{"DayFirstRefusesMonth13", "02/13/2023", true, ""},
+                      DateCase{"YearFirstWithDashes", "2023-02-13", true, "2023-02-13"},
+                      DateCase{"TwoDigitYear", "1/3/24", true, "2024-03-01"},
+                      DateCase{"ThirtyFirstOfFebruary", "31/02/2023", true, ""},
+                      DateCase{"Words", "13 febbraio", true, ""}, DateCase{"Empty", "", true, ""},
+                      // Digits of any script count by their value.
+                      DateCase{"FullWidthYear", "15/06/\xEF\xBC\x92\xEF\xBC\x94", true, "2024-06-15"},
+                      DateCase{"ArabicIndicDay", "\xD9\xA1\xD9\xA5/06/2024", true, "2024-06-15"},
+                      DateCase{"DevanagariYearFirst", "\xE0\xA5\xA8\xE0\xA5\xA6\xE0\xA5\xA8\xE0\xA5\xAA-06-15", true,
+                               "2024-06-15"},
+                      DateCase{"SuperscriptIsNoDigit", "15/06/2\xC2\xB2", true, ""}),
+    testsupport::CaseName());
 
 struct CellCase
 {
@@ -175,6 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"TimeWithDot", "ora1", "9.5", CellEdit::Outcome::Written, "09:05:00", "9:05:00"},
         CellCase{"TimeInvalidIsRefused", "ora2", "25:00", CellEdit::Outcome::Invalid, "", ""},
         CellCase{"TimeEmptyIsNull", "ora3", " ", CellEdit::Outcome::Written, "<null>", ""},
+        CellCase{"DateFullWidthYear", "data1", "15/06/\xEF\xBC\x92\xEF\xBC\x94", CellEdit::Outcome::Written,
+                 "2024-06-15", "15/06/2024"},
+        CellCase{"TimeArabicIndicMinutes", "ora1", "9:\xD9\xA3\xD9\xA0", CellEdit::Outcome::Written, "09:30:00",
+                 "9:30:00"},
         CellCase{"SelChecked", "sel", "1", CellEdit::Outcome::Written, "1", "1"},
         CellCase{"SelUnchecked", "sel", "0", CellEdit::Outcome::Written, "0", "0"},
         CellCase{"IdNotWritten", "id", "7", CellEdit::Outcome::NotEditable, "", ""},

@@ -1,8 +1,13 @@
 #include "ListFixture.h"
 
+#include "main/listwindow/FilterBar.h"
 #include "main/listwindow/SearchCommands.h"
 #include "main/listwindow/SearchConditions.h"
 #include "tests/support/CaseName.h"
+
+#include <string_view>
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -72,6 +77,15 @@ TEST(SearchBuildTest, DatesTimesAndTheSelectionFlagAreBoundInStoredForm)
     EXPECT_EQ(f.values.at(2).toInt(), 1);
 }
 
+TEST(SearchBuildTest, DateAndTimeDigitsOfAnyScriptCountByTheirValue)
+{
+    SqlFilter f;
+    EXPECT_TRUE(conditions().build(
+        {row("Data 1", {{0, "15/06/\xEF\xBC\x92\xEF\xBC\x94"}}), row("Ora 1", {{0, "9:\xD9\xA3\xD9\xA0"}})}, &f,
+        nullptr));
+    EXPECT_EQ(f.values, (QVariantList{QStringLiteral("2024-06-15"), QStringLiteral("09:30:00")}));
+}
+
 TEST(SearchBuildTest, UnknownCaptionOrOperatorIsAnError)
 {
     SqlFilter f;
@@ -105,18 +119,23 @@ TEST_P(SearchValueTest, Normalises)
 }
 
 using K = SearchConditions::FieldKind;
-INSTANTIATE_TEST_SUITE_P(Cases, SearchValueTest,
-                         ::testing::Values(NormaliseCase{"EightDigitDate", K::Date, "01022023", "01/02/2023", true},
-                                           NormaliseCase{"ImpossibleDate", K::Date, "31022023", "31/02/2023", false},
-                                           NormaliseCase{"SixDigitTime", K::Time, "103000", "10:30:00", true},
-                                           NormaliseCase{"DottedTime", K::Time, "10.30", "10:30", true},
-                                           NormaliseCase{"Si", K::YesNo, "si", "Yes", true},
-                                           NormaliseCase{"One", K::YesNo, "1", "Yes", true},
-                                           NormaliseCase{"No", K::YesNo, "no", "No", true},
-                                           NormaliseCase{"Zero", K::YesNo, "0", "No", true},
-                                           NormaliseCase{"Other", K::YesNo, "forse", "forse", true},
-                                           NormaliseCase{"TextUntouched", K::Text, "  x ", "  x ", true}),
-                         testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SearchValueTest,
+    ::testing::Values(NormaliseCase{"EightDigitDate", K::Date, "01022023", "01/02/2023", true},
+                      NormaliseCase{"ImpossibleDate", K::Date, "31022023", "31/02/2023", false},
+                      NormaliseCase{"SixDigitTime", K::Time, "103000", "10:30:00", true},
+                      NormaliseCase{"DottedTime", K::Time, "10.30", "10:30", true},
+                      NormaliseCase{"Si", K::YesNo, "si", "Yes", true},
+                      NormaliseCase{"One", K::YesNo, "1", "Yes", true}, NormaliseCase{"No", K::YesNo, "no", "No", true},
+                      NormaliseCase{"Zero", K::YesNo, "0", "No", true},
+                      NormaliseCase{"Other", K::YesNo, "forse", "forse", true},
+                      NormaliseCase{"TextUntouched", K::Text, "  x ", "  x ", true},
+                      NormaliseCase{"FullWidthDate", K::Date,
+                                    "\xEF\xBC\x91\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x96"
+                                    "2024",
+                                    "15/06/2024", true},
+                      NormaliseCase{"ArabicIndicTime", K::Time, "9.\xD9\xA3\xD9\xA0", "9:30", true}),
+    testsupport::CaseName());
 
 class SearchCommandsTest : public ListFixture
 {
@@ -169,6 +188,66 @@ TEST_F(SearchCommandsTest, SelectAllHitsAndMoveOne)
     EXPECT_EQ(value(b, QStringLiteral("id_grp")).toLongLong(), -2);
     EXPECT_EQ(SearchCommands::moveOne(db, b, -2, QStringLiteral("Lista")), 0);
 }
+
+struct FoldSearchCase
+{
+    const char* name;
+    int op;
+    std::u16string_view value; // may hold a NUL
+    qint64 found;
+};
+
+class SearchLetterCaseTest : public ListFixture, public ::testing::WithParamInterface<FoldSearchCase>
+{
+protected:
+    void SetUp() override
+    {
+        ListFixture::SetUp();
+        for (const char16_t* surname : {u"Citt\u00e0", u"CITT\u00c0", u"citta", u"\u0418\u0432\u0430\u043d",
+                                        u"\u0418\u0412\u0410\u041d", u"Ivan", u"\u00c4rzte", u"\u00e4RZTE", u"Rossi"}) {
+            const qint64 id = add(0, QStringLiteral("x@example.com"));
+            platform::Database::exec(db, QStringLiteral("UPDATE tb_destinatari SET cog = ? WHERE id = ?"),
+                                     {QString::fromUtf16(surname), id});
+        }
+    }
+};
+
+// "Equal", "contains" and the other operators ignore the case of every
+// letter, as the filter does; a NUL pasted into the value does not cut it.
+TEST_P(SearchLetterCaseTest, FindsEveryLetterCase)
+{
+    const FoldSearchCase& c = GetParam();
+    SearchConditions::Row r;
+    r.caption = QStringLiteral("Cognome");
+    r.ops[0] = Ops.value(c.op);
+    r.values[0] = QString::fromUtf16(c.value.data(), static_cast<qsizetype>(c.value.size()));
+    SqlFilter f;
+    ASSERT_TRUE(conditions().build({r}, &f, nullptr));
+    EXPECT_EQ(SearchCommands::count(db, f), c.found) << f.sql.toStdString();
+
+    // The filter bar over the same column.
+    if (c.op == SearchConditions::Contains) {
+        FilterBar bar;
+        bar.setText(QStringLiteral("cog"), r.values[0]);
+        SqlFilter fb;
+        bar.build({QStringLiteral("cog")}, &fb);
+        EXPECT_EQ(count(QStringLiteral("id_grp >= 0") + fb.sql, fb.values), c.found) << fb.sql.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SearchLetterCaseTest,
+    ::testing::Values(FoldSearchCase{"equalAccented", SearchConditions::Equal, u"citt\u00e0"sv, 2},
+                      FoldSearchCase{"equalCyrillic", SearchConditions::Equal, u"\u0438\u0432\u0430\u043d"sv, 2},
+                      FoldSearchCase{"equalAscii", SearchConditions::Equal, u"ROSSI"sv, 1},
+                      FoldSearchCase{"containsAccented", SearchConditions::Contains, u"TT\u00e0"sv, 2},
+                      FoldSearchCase{"containsCyrillic", SearchConditions::Contains, u"\u0432\u0430"sv, 2},
+                      FoldSearchCase{"containsUmlaut", SearchConditions::Contains, u"\u00e4rz"sv, 2},
+                      FoldSearchCase{"containsAscii", SearchConditions::Contains, u"IT"sv, 3},
+                      FoldSearchCase{"differentAccented", SearchConditions::Different, u"CITT\u00e0"sv, 7},
+                      FoldSearchCase{"lessOrEqualAccented", SearchConditions::LessOrEqual, u"CITT\u00c0"sv, 3},
+                      FoldSearchCase{"containsWithNul", SearchConditions::Contains, u"Ro\0ssi"sv, 1}),
+    testsupport::CaseName());
 
 TEST_F(SearchCommandsTest, QuotesAndWildcardsInValuesAreOnlyData)
 {

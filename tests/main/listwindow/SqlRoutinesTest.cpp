@@ -52,6 +52,10 @@ TEST_F(SqlRoutinesTest, BlockListLookupIgnoresLetterCaseAndOtherFolders)
     EXPECT_FALSE(SqlRoutines::Presente_in_BlockList(db, QStringLiteral("ok@example.com")));
     EXPECT_FALSE(SqlRoutines::Presente_in_BlockList(db, QString()));
     EXPECT_FALSE(SqlRoutines::Presente_in_BlockList(db, QStringLiteral("' OR 1=1 --")));
+    // The case of every letter is ignored, not only of A-Z.
+    add(-2, QStringLiteral("\u00c4RZTE@Praxis.de"));
+    EXPECT_TRUE(SqlRoutines::Presente_in_BlockList(db, QStringLiteral("\u00e4rzte@praxis.de")));
+    EXPECT_FALSE(SqlRoutines::Presente_in_BlockList(db, QStringLiteral("arzte@praxis.de")));
 }
 
 TEST_F(SqlRoutinesTest, SelectListFollowsThePositionLinesOfTheLayoutFile)
