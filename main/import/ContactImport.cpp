@@ -173,8 +173,8 @@ ImportResult run(const QSqlDatabase& db, const ContactSource& source, const Requ
                 if (!write(group, contact.values, emails.at(i)))
                     return finishFailed();
             }
-            if (progress && (++done % 100 == 0 || done == total))
-                progress(done, total);
+            if (progress)
+                progress(++done, total);
         }
     }
     if (!writer.commit(&error))
