@@ -79,3 +79,21 @@ int columnWidth(const QString& name)
 }
 
 } // namespace ImportTypes
+
+namespace ImportTypes {
+
+QString helpPage(const QString& code, const QString& site)
+{
+    static const QStringList codes{QStringLiteral("ITA"), QStringLiteral("ENG"), QStringLiteral("ESP")};
+    static const QStringList pages{QStringLiteral("/GuideVideo.asp"), QStringLiteral("/video-guide.asp"),
+                                   QStringLiteral("/video-guias.asp")};
+    const qsizetype i = codes.indexOf(code);
+    QString base = site.trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    if (i < 0 || base.isEmpty())
+        return QString();
+    return base + pages.at(i);
+}
+
+} // namespace ImportTypes

@@ -50,3 +50,9 @@ bool isDestinationColumn(const QString& name);
 int columnWidth(const QString& name);
 
 } // namespace ImportTypes
+
+namespace ImportTypes {
+// The import window's video-guide page for a language code ("ITA", "ENG",
+// "ESP") on the given site; empty for other languages or an empty site.
+QString helpPage(const QString& code, const QString& site);
+} // namespace ImportTypes

@@ -117,6 +117,25 @@ bool OdbcSource::listObjects(const QString& connection, QList<SourceObject>* obj
     return ok;
 }
 
+bool OdbcSource::listColumns(const QString& connection, const QString& table, QStringList* columns, QString* error)
+{
+    columns->clear();
+    const QString name = nextName();
+    QSqlDatabase db;
+    bool ok = openDb(name, connection, &db, error);
+    if (ok) {
+        const QSqlRecord rec = db.record(table);
+        for (int i = 0; i < rec.count(); ++i)
+            *columns << rec.fieldName(i);
+        if (columns->isEmpty()) {
+            *error = QStringLiteral("%1: the table has no columns that can be read").arg(table);
+            ok = false;
+        }
+    }
+    closeDb(name, &db);
+    return ok;
+}
+
 bool OdbcSource::open(QString* error)
 {
     if (!openDb(m_name, m_connectionText, &m_db, error))

@@ -16,6 +16,8 @@ public:
 
     // Tables and views in name order, each numbered in that order.
     static bool listObjects(const QString& connection, QList<SourceObject>* objects, QString* error);
+    // The columns of a table or view, without reading its rows.
+    static bool listColumns(const QString& connection, const QString& table, QStringList* columns, QString* error);
 
     bool open(QString* error) override;
     QStringList columns() const override { return m_columns; }
