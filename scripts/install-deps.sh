@@ -12,8 +12,12 @@ PACKAGES=(
   libqt6svg6
   # libraries
   libsqlite3-dev libsodium-dev libvmime-dev libgnutls28-dev libgsasl-dev libgumbo-dev
+  # import sources: Excel (.xls), Access (.mdb/.accdb), SQL Server over ODBC, Outlook data files
+  libfreexl-dev mdbtools-dev unixodbc-dev unixodbc odbcinst tdsodbc libqt6sql6-odbc libpst-dev
   # tests
   libgtest-dev libgmock-dev googletest python3-aiosmtpd openssl dovecot-pop3d xvfb xauth
+  # import tests: the SQLite ODBC driver stands in for SQL Server; .xls fixtures are made with xlwt
+  libsqliteodbc python3-xlwt
   fonts-dejavu-core
 )
 

@@ -12,4 +12,9 @@ inline const QString InsertRecipient = QStringLiteral("INSERT INTO tb_destinatar
 // without letter case.
 inline const QString AddressInList = QStringLiteral("SELECT 1 FROM tb_destinatari WHERE email = ? LIMIT 1");
 
+// The addresses that begin with a given text (column order, without letter
+// case for A-Z): bound the text and the text followed by the highest
+// character.
+inline const QString AddressesFrom = QStringLiteral("SELECT email FROM tb_destinatari WHERE email >= ? AND email < ?");
+
 } // namespace ImportSql

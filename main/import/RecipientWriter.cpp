@@ -16,6 +16,8 @@ RecipientWriter::~RecipientWriter()
         sqlite3_finalize(m_insert);
     if (m_lookup)
         sqlite3_finalize(m_lookup);
+    if (m_range)
+        sqlite3_finalize(m_range);
 }
 
 QString RecipientWriter::lastError() const
@@ -45,6 +47,8 @@ bool RecipientWriter::prepare(QString* error)
     const QByteArray insert = ImportSql::InsertRecipient.arg(cols, values).toUtf8();
     if (sqlite3_prepare_v2(m_handle, insert.constData(), -1, &m_insert, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(m_handle, ImportSql::AddressInList.toUtf8().constData(), -1, &m_lookup, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_prepare_v2(m_handle, ImportSql::AddressesFrom.toUtf8().constData(), -1, &m_range, nullptr) !=
             SQLITE_OK) {
         *error = lastError();
         return false;
@@ -52,7 +56,7 @@ bool RecipientWriter::prepare(QString* error)
     return true;
 }
 
-bool RecipientWriter::exists(const QString& email, QString* error)
+bool RecipientWriter::lookup(const QString& email, QString* error)
 {
     const QByteArray v = email.toUtf8();
     sqlite3_bind_text(m_lookup, 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
@@ -61,6 +65,49 @@ bool RecipientWriter::exists(const QString& email, QString* error)
     if (rc != SQLITE_ROW && rc != SQLITE_DONE && error)
         *error = lastError();
     return rc == SQLITE_ROW;
+}
+
+bool RecipientWriter::exists(const QString& email, QString* error)
+{
+    if (lookup(email, error))
+        return true;
+    // The index compares A-Z without case only: other letters are tried in
+    // their lower- and upper-case forms, every combination of them.
+    QList<qsizetype> letters;
+    for (qsizetype i = 0; i < email.size(); ++i) {
+        const QChar c = email.at(i);
+        if (c.unicode() >= 0x80 && c.toLower() != c.toUpper())
+            letters << i;
+    }
+    if (letters.isEmpty())
+        return false;
+    if (letters.size() <= MaxFoldedLetters) {
+        const int combinations = 1 << letters.size();
+        for (int mask = 0; mask < combinations; ++mask) {
+            QString variant = email;
+            for (int b = 0; b < letters.size(); ++b) {
+                const QChar c = email.at(letters.at(b));
+                variant[letters.at(b)] = (mask & (1 << b)) ? c.toUpper() : c.toLower();
+            }
+            if (variant != email && lookup(variant, error))
+                return true;
+        }
+        return false;
+    }
+    // Many such letters: the rows that share the part before the first of
+    // them, compared one by one.
+    const QByteArray from = email.left(letters.first()).toUtf8();
+    const QByteArray to = from + QByteArray("\xF4\x8F\xBF\xBF");
+    sqlite3_bind_text(m_range, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(m_range, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+    bool found = false;
+    while (!found && sqlite3_step(m_range) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_range, 0));
+        const int len = sqlite3_column_bytes(m_range, 0);
+        found = QString::fromUtf8(text, len).compare(email, Qt::CaseInsensitive) == 0;
+    }
+    sqlite3_reset(m_range);
+    return found;
 }
 
 bool RecipientWriter::begin(QString* error)

@@ -15,7 +15,7 @@ struct sqlite3_stmt;
 class RecipientWriter
 {
 public:
-    static constexpr int BatchSize = 20000;
+    static constexpr int BatchSize = 200000;
 
     RecipientWriter(const QSqlDatabase& db, const QStringList& columns);
     ~RecipientWriter();
@@ -24,7 +24,8 @@ public:
 
     bool prepare(QString* error);
 
-    // Whether a row holds this address, compared without letter case.
+    // Whether a row holds this address, compared without letter case (every
+    // letter: the column's own comparison folds A-Z only).
     bool exists(const QString& email, QString* error);
 
     enum class Write { Ok, RowFailed, Fatal };
@@ -40,6 +41,8 @@ public:
     qint64 pending() const { return m_pending; }
 
 private:
+    static constexpr int MaxFoldedLetters = 6;
+    bool lookup(const QString& email, QString* error);
     bool begin(QString* error);
     QString lastError() const;
 
@@ -48,6 +51,7 @@ private:
     sqlite3* m_handle = nullptr;
     sqlite3_stmt* m_insert = nullptr;
     sqlite3_stmt* m_lookup = nullptr;
+    sqlite3_stmt* m_range = nullptr;
     bool m_inTransaction = false;
     qint64 m_pending = 0;
     qint64 m_committed = 0;

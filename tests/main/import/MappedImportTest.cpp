@@ -100,7 +100,11 @@ TEST_F(MappedImportTest, OnlyNewLeavesOutAddressesOfEveryFolderAndRepeats)
     addRow(-1, {{QStringLiteral("email"), QStringLiteral("bin@x.it")}});
     addRow(-2, {{QStringLiteral("email"), QStringLiteral("blocked@x.it")}});
     addRow(-3, {{QStringLiteral("email"), QStringLiteral("new@x.it")}});
+    addRow(other, {{QStringLiteral("email"), QString::fromUtf8("NICOLÒ@x.it")}});
     const QString path = writeFile(QStringLiteral("in.csv"), "Email\r\n"
+                                                             "nicol\xc3\xb2@X.it\r\n"
+                                                             "\xc3\xa8ve@x.it\r\n"
+                                                             "\xc3\x88VE@x.it\r\n"
                                                              "ROOT@x.it\r\n"
                                                              "\"group@X.IT\"\r\n"
                                                              " bin@x.it \r\n"
@@ -113,11 +117,11 @@ TEST_F(MappedImportTest, OnlyNewLeavesOutAddressesOfEveryFolderAndRepeats)
     req.mode = ImportTypes::ModeOnlyNew;
     const ImportResult r = run(req);
     ASSERT_TRUE(r.completed()) << r.error.toStdString();
-    EXPECT_EQ(emails(group), QStringList{QStringLiteral("fresh@x.it")});
-    EXPECT_EQ(r.existing, 7);
+    EXPECT_EQ(emails(group), (QStringList{QString::fromUtf8("\xc3\xa8ve@x.it"), QStringLiteral("fresh@x.it")}));
+    EXPECT_EQ(r.existing, 9);
     // Every row again, in mode 0.
     req.mode = ImportTypes::ModeAll;
-    EXPECT_EQ(run(req).inserted, 8);
+    EXPECT_EQ(run(req).inserted, 11);
 }
 
 TEST_F(MappedImportTest, RefusalsBeforeAnythingChanges)
