@@ -1,9 +1,37 @@
 #include "main/frame/ui/PostmireMain.h"
 #include "main/groups/ui/frmDest.h"
 #include "main/groups/ui/frmGruppi.h"
+#include "main/import/ui/frmImpDati.h"
 #include "main/listwindow/ui/frmMain.h"
 
 #include <QApplication>
+#include <QTreeWidgetItem>
+
+namespace {
+
+// The import window, made while the main window loads so that it takes its
+// texts then; its command shows it modally over the main window.
+void buildImportWindow(frmMain& w, frmGruppi* groups)
+{
+    auto* imp = new frmImpDati(&w);
+    // After an import the tree shows new groups and counts, and the grid the
+    // selected folder again.
+    imp->setRefreshImport([groups](const ImportResult&) {
+        const QString key = groups->selectedKey();
+        groups->CaricaGruppiINI();
+        if (!key.isEmpty() && groups->node(key))
+            groups->ClickSuTREE(key, true);
+        else
+            groups->TREENodeClickINIT();
+    });
+    imp->setAfterMigration([groups] {
+        groups->CaricaGruppiINI();
+        groups->TREENodeClickINIT();
+    });
+    w.registerCommand(QStringLiteral("cmdMailingImportaDati"), [imp] { imp->exec(); });
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -14,6 +42,7 @@ int main(int argc, char* argv[])
         auto* groups = new frmGruppi(&w);
         new frmDest(&w);
         groups->Form_Load();
+        buildImportWindow(w, groups);
     });
     PostmireMain::MainWindow window;
     window.create = [] { return new frmMain(); };

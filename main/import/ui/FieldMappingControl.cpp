@@ -120,6 +120,7 @@ protected:
             const bool selected = m_owner->m_source->currentRow() == i;
             QPen pen(selected ? c.value(7) : c.value(4), selected ? 2.5 : 1.5);
             p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
             QPainterPath path(QPointF(0, a.y()));
             path.cubicTo(QPointF(width() / 2.0, a.y()), QPointF(width() / 2.0, b.y()), QPointF(width(), b.y()));
             p.drawPath(path);
@@ -157,7 +158,7 @@ FieldMappingControl::FieldMappingControl(QWidget* parent) : QWidget(parent), m_m
     m_captionDestination->setFont(bold);
 
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(20, 6, 20, 16);
+    grid->setContentsMargins(12, 6, 12, 12);
     grid->setHorizontalSpacing(0);
     grid->addWidget(m_description, 0, 0, 1, 3);
     grid->addWidget(m_captionSource, 1, 0);

@@ -105,8 +105,8 @@ frmImpDati::frmImpDati(QWidget* parent)
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSizeF(8.25);
     setFont(f);
-    resize(751, 502);
-    setMinimumSize(751, 502);
+    resize(840, 540);
+    setMinimumSize(780, 500);
 
     m_listFile = [] {
         return QSqlDatabase::database(QString::fromLatin1(PostmireContext::CONN_DATA), false).databaseName();
@@ -229,7 +229,7 @@ void frmImpDati::buildWindow()
     left->addWidget(cboTipo2);
 
     PicImp = named(new QWidget(this), "PicImp");
-    PicImp->setMinimumSize(516, 376);
+    PicImp->setMinimumSize(480, 360);
     Import = new FieldMappingControl(PicImp);
     auto* impLayout = new QVBoxLayout(PicImp);
     impLayout->setContentsMargins(0, 0, 0, 0);
@@ -272,8 +272,10 @@ void frmImpDati::buildWindow()
     lblPrg = named(new QLabel(QStringLiteral("Avanzamento:"), rctDW), "lblPrg");
     Prg = named(new ProgressLucid(rctDW), "Prg");
     Prg->setRange(0, 100);
+    Prg->setMinimumWidth(120);
     lblTipoImp = named(new QLabel(QStringLiteral("Tipo importazione:"), rctDW), "lblTipoImp");
     cboTipoImp = named(new QComboBox(rctDW), "cboTipoImp");
+    cboTipoImp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cmdClearSelect = named(new QPushButton(QStringLiteral("Cancella selezione"), rctDW), "cmdClearSelect");
     auto* buttons = new QWidget(rctDW);
     auto* stack = new QStackedLayout(buttons);
