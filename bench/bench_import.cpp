@@ -11,6 +11,8 @@
 //   import_ratio           import_all / ceiling
 //   import_rss_mb          resident memory at the end of the first import;
 //   import_rss_100k_mb     ... and after its first 100,000 rows
+//   parse_rows_per_s       reading and preparing the first file's rows alone
+// The import and the ceiling run twice each, alternately; the better run counts.
 // Usage: bench_import [--rows N]
 #include "main/frame/ListDatabaseSchema.h"
 #include "main/import/ImportTypes.h"
@@ -120,6 +122,44 @@ MappedImport::Request request(const QString& csv, int mode, bool newGroup)
     return r;
 }
 
+// The first file's rows straight through the C API into a fresh list.
+double ceiling(const QString& file, qint64 rows)
+{
+    QSqlDatabase db = platform::Database::open(file, QStringLiteral("ceiling"));
+    ListDatabaseSchema::create(db);
+    platform::Database::exec(db, QStringLiteral("INSERT INTO tb_gruppi (nome) VALUES ('Importati')"));
+    sqlite3* h = platform::Database::handle(db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO tb_destinatari (id_grp, email, rgs, nom, ind, cap, loc, prov, tel, cell, campo1)"
+                       " VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       -1, &stmt, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    qint64 inserted = 0;
+    for (qint64 i = 0; i < rows; ++i) {
+        if (i % 997 == 996)
+            continue;
+        const QStringList v = rowValues(i, "example.it");
+        for (int c = 0; c < 10; ++c) {
+            const QByteArray b = v.at(c).toUtf8();
+            sqlite3_bind_text(stmt, c + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        ++inserted;
+    }
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    const double rate = inserted / (clock.elapsed() / 1000.0);
+    sqlite3_finalize(stmt);
+    db = QSqlDatabase();
+    platform::Database::close(QStringLiteral("ceiling"));
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(file + QString::fromLatin1(suffix));
+    return rate;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -156,78 +196,60 @@ int main(int argc, char* argv[])
             return 1;
     }
 
-    // The whole file into a new group.
-    const QString listFile = dir.filePath(QStringLiteral("list.mdb"));
-    QSqlDatabase list = platform::Database::open(listFile, QStringLiteral("list"));
-    ListDatabaseSchema::create(list);
-    std::atomic_bool stop{false};
+    // Figures on this shared machine vary from run to run: the import and
+    // the ceiling each run twice, alternately, and the better run counts.
+    double allRate = 0;
+    double ceilingRate = 0;
     double rss100k = 0;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 calls = 0;
-    const ImportResult all =
-        MappedImport::run(list, request(first, ImportTypes::ModeAll, true), stop, [&](qint64, qint64) {
+    double rssEnd = 0;
+    ImportResult all;
+    const QString listFile = dir.filePath(QStringLiteral("list.mdb"));
+    for (int round = 0; round < 2; ++round) {
+        ceilingRate = qMax(ceilingRate, ceiling(dir.filePath(QStringLiteral("ceiling%1.mdb").arg(round)), rows));
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(listFile + QString::fromLatin1(suffix));
+        QSqlDatabase list = platform::Database::open(listFile, QStringLiteral("list"));
+        ListDatabaseSchema::create(list);
+        std::atomic_bool stop{false};
+        QElapsedTimer clock;
+        clock.start();
+        qint64 calls = 0;
+        all = MappedImport::run(list, request(first, ImportTypes::ModeAll, true), stop, [&](qint64, qint64) {
             // One call per 1,024 rows read.
-            if (++calls == 100000 / 1024)
+            if (++calls == 100000 / 1024 && round == 0)
                 rss100k = rssMb();
         });
-    const double allSeconds = clock.elapsed() / 1000.0;
-    const double rssEnd = rssMb();
-    if (!all.completed()) {
-        std::fprintf(stderr, "import failed: %s\n", qPrintable(all.error));
-        return 1;
+        const double seconds = clock.elapsed() / 1000.0;
+        if (round == 0)
+            rssEnd = rssMb();
+        list = QSqlDatabase();
+        platform::Database::close(QStringLiteral("list"));
+        if (!all.completed()) {
+            std::fprintf(stderr, "import failed: %s\n", qPrintable(all.error));
+            return 1;
+        }
+        allRate = qMax(allRate, all.inserted / seconds);
     }
-    const double allRate = all.inserted / allSeconds;
     print("import_all_rows_per_s", allRate, "rows/s");
     print("import_rows", double(all.inserted), "rows");
     print("import_failed_rows", double(all.failed), "rows");
+    print("ceiling_rows_per_s", ceilingRate, "rows/s");
+    print("import_ratio", allRate / ceilingRate, "ratio");
     print("import_rss_100k_mb", rss100k, "MB");
     print("import_rss_mb", rssEnd, "MB");
 
     // "Only new" against the list that holds the first file.
-    clock.restart();
+    QSqlDatabase list = platform::Database::open(listFile, QStringLiteral("list"));
+    std::atomic_bool stop{false};
+    QElapsedTimer clock;
+    clock.start();
     const ImportResult onlyNew = MappedImport::run(list, request(second, ImportTypes::ModeOnlyNew, false), stop);
-    const double newSeconds = clock.elapsed() / 1000.0;
-    const double newRate = onlyNew.read / newSeconds;
+    const double newRate = onlyNew.read / (clock.elapsed() / 1000.0);
+    list = QSqlDatabase();
+    platform::Database::close(QStringLiteral("list"));
     print("import_new_rows_per_s", newRate, "rows/s");
     print("import_new_inserted", double(onlyNew.inserted), "rows");
     print("import_new_existing", double(onlyNew.existing), "rows");
-    list = QSqlDatabase();
-    platform::Database::close(QStringLiteral("list"));
-
-    // The ceiling: the first file's rows straight through the C API.
-    const QString ceilingFile = dir.filePath(QStringLiteral("ceiling.mdb"));
-    QSqlDatabase ceiling = platform::Database::open(ceilingFile, QStringLiteral("ceiling"));
-    ListDatabaseSchema::create(ceiling);
-    platform::Database::exec(ceiling, QStringLiteral("INSERT INTO tb_gruppi (nome) VALUES ('Importati')"));
-    sqlite3* h = platform::Database::handle(ceiling);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(h,
-                       "INSERT INTO tb_destinatari (id_grp, email, rgs, nom, ind, cap, loc, prov, tel, cell, campo1)"
-                       " VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       -1, &stmt, nullptr);
-    clock.restart();
-    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-    qint64 inserted = 0;
-    for (qint64 i = 0; i < rows; ++i) {
-        if (i % 997 == 996)
-            continue;
-        const QStringList v = rowValues(i, "example.it");
-        for (int c = 0; c < 10; ++c) {
-            const QByteArray b = v.at(c).toUtf8();
-            sqlite3_bind_text(stmt, c + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        }
-        sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-        ++inserted;
-    }
-    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-    const double ceilingRate = inserted / (clock.elapsed() / 1000.0);
-    sqlite3_finalize(stmt);
-    ceiling = QSqlDatabase();
-    platform::Database::close(QStringLiteral("ceiling"));
-    print("ceiling_rows_per_s", ceilingRate, "rows/s");
-    print("import_ratio", allRate / ceilingRate, "ratio");
     print("import_new_ratio", newRate / ceilingRate, "ratio");
     return 0;
 }

@@ -157,6 +157,7 @@ ImportResult run(const QSqlDatabase& db, const Request& request, const std::atom
         result.inserted = writer.committed();
         return fail(error);
     }
+    writer.checkpoint();
     result.inserted = writer.committed();
     report();
     return result;

@@ -12,6 +12,7 @@ RecipientWriter::~RecipientWriter()
 {
     if (m_inTransaction)
         rollback();
+    checkpoint();
     if (m_insert)
         sqlite3_finalize(m_insert);
     if (m_lookup)
@@ -39,6 +40,15 @@ bool RecipientWriter::prepare(QString* error)
         *error = QStringLiteral("The list database is not open.");
         return false;
     }
+    // Batches rewrite the same index pages: they are copied into the file
+    // once, by checkpoint(), rather than after every batch.
+    sqlite3_stmt* pragma = nullptr;
+    if (sqlite3_prepare_v2(m_handle, "PRAGMA wal_autocheckpoint", -1, &pragma, nullptr) == SQLITE_OK &&
+        sqlite3_step(pragma) == SQLITE_ROW)
+        m_autoCheckpoint = sqlite3_column_int(pragma, 0);
+    sqlite3_finalize(pragma);
+    if (m_autoCheckpoint > 0)
+        sqlite3_exec(m_handle, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
     QStringList marks;
     for (qsizetype i = 0; i < m_columns.size(); ++i)
         marks << QStringLiteral("?");
@@ -160,6 +170,16 @@ bool RecipientWriter::commit(QString* error)
     m_committed += m_pending;
     m_pending = 0;
     return true;
+}
+
+void RecipientWriter::checkpoint()
+{
+    if (!m_handle || m_autoCheckpoint <= 0 || m_inTransaction)
+        return;
+    const QByteArray restore = "PRAGMA wal_autocheckpoint = " + QByteArray::number(m_autoCheckpoint);
+    sqlite3_exec(m_handle, restore.constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(m_handle, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+    m_autoCheckpoint = -1;
 }
 
 void RecipientWriter::rollback()

@@ -36,6 +36,9 @@ public:
     bool commit(QString* error);
     // Drops the rows written since the last commit.
     void rollback();
+    // Copies the import's pages into the list file once, at the end (the
+    // automatic copy after every batch is off while the writer lives).
+    void checkpoint();
 
     qint64 committed() const { return m_committed; }
     qint64 pending() const { return m_pending; }
@@ -53,6 +56,7 @@ private:
     sqlite3_stmt* m_lookup = nullptr;
     sqlite3_stmt* m_range = nullptr;
     bool m_inTransaction = false;
+    int m_autoCheckpoint = -1;
     qint64 m_pending = 0;
     qint64 m_committed = 0;
 };

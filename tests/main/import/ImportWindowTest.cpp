@@ -366,3 +366,78 @@ TEST_F(ImportWindowTest, MigrationWithoutThePreviousVersionSaysWhy)
     EXPECT_FALSE(w->running());
     EXPECT_EQ(closer.contents.size(), 2);
 }
+
+TEST_F(ImportWindowTest, SqlServerPanelListsAndImportsThroughOdbc)
+{
+    MessageCloser closer;
+    const QString source = scratch(QStringLiteral("server.db"));
+    {
+        QSqlDatabase s = Database::open(source, QStringLiteral("odbc_window"));
+        Database::exec(s, QStringLiteral("CREATE TABLE Anagrafica (Mail TEXT, Societa TEXT)"));
+        Database::exec(s, QStringLiteral("INSERT INTO Anagrafica VALUES ('x@x.it', 'Uno'), ('y@x.it', 'Due')"));
+        Database::exec(s, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
+    Database::close(QStringLiteral("odbc_window"));
+    QStringList seen;
+    w->setConnectionBuilder(
+        [&](const QString& server, int auth, const QString& user, const QString&, const QString& database) {
+            seen << QStringLiteral("%1|%2|%3|%4").arg(server).arg(auth).arg(user, database);
+            return QStringLiteral("DRIVER={SQLite3};Database=") + source + u';';
+        });
+    chooseType(ImportTypes::SourceType::MsSQL);
+    ImportSourcePanels* p = w->panels();
+    EXPECT_FALSE(p->txtUserSQL->isEnabled()); // integrated login chosen
+    p->cboAuthSQL->setCurrentIndex(1);
+    EXPECT_TRUE(p->txtPassSQL->isEnabled());
+    p->txtServerSQL->setText(QStringLiteral("srv"));
+    p->txtUserSQL->setText(QStringLiteral("sa"));
+    p->txtDatabaseSQL->setText(QStringLiteral("Clienti"));
+    p->cmdCaricaSQL->click();
+    if (!closer.contents.isEmpty())
+        GTEST_SKIP() << "the SQLite ODBC driver is not registered: " << closer.contents.first().toStdString();
+    EXPECT_EQ(seen.value(0), QStringLiteral("srv|1|sa|Clienti"));
+    ASSERT_TRUE(ImportSourcePanels::selectKey(p->lstTabelleSQL, QStringLiteral("K1_Anagrafica")));
+    p->NodeClick(p->lstTabelleSQL);
+    EXPECT_EQ(p->TABELLA_SELEZIONATA, QStringLiteral("Anagrafica"));
+    EXPECT_EQ(captions(w->mapping()->SourceList()), (QStringList{QStringLiteral("Mail"), QStringLiteral("Societa")}));
+    ASSERT_TRUE(drop(0, 0));
+    ASSERT_TRUE(drop(1, 1));
+    const ImportResult r = runImport();
+    ASSERT_TRUE(r.completed()) << r.error.toStdString();
+    EXPECT_EQ(emails(group), (QStringList{QStringLiteral("x@x.it"), QStringLiteral("y@x.it")}));
+    EXPECT_EQ(column(QStringLiteral("rgs"), group), (QStringList{QStringLiteral("Uno"), QStringLiteral("Due")}));
+}
+
+TEST_F(ImportWindowTest, AccessPanelListsTablesAndTheirColumns)
+{
+    const QString mdb = sharedFixture(QStringLiteral("access"), QStringLiteral("nwind.mdb"));
+    if (mdb.isEmpty())
+        GTEST_SKIP() << "../shared/fixtures/access/nwind.mdb is not there";
+    MessageCloser closer;
+    chooseType(ImportTypes::SourceType::MsAccess);
+    ImportSourcePanels* p = w->panels();
+    p->txtPathAccess->setText(mdb);
+    p->cmdCaricaAccess->click();
+    ASSERT_EQ(p->lstTabelleAccess->topLevelItemCount(), 2);
+    EXPECT_EQ(p->lstTabelleAccess->topLevelItem(0)->text(0), QStringLiteral("TABLE"));
+    EXPECT_EQ(p->lstTabelleAccess->topLevelItem(1)->text(0), QStringLiteral("QUERY"));
+    // A click on a folder changes nothing.
+    p->lstTabelleAccess->setCurrentItem(p->lstTabelleAccess->topLevelItem(0));
+    p->NodeClick(p->lstTabelleAccess);
+    EXPECT_TRUE(w->mapping()->map()->sourceFields().isEmpty());
+    QTreeWidgetItem* customers = nullptr;
+    for (int i = 0; i < p->lstTabelleAccess->topLevelItem(0)->childCount(); ++i)
+        if (p->lstTabelleAccess->topLevelItem(0)->child(i)->text(0) == QStringLiteral("Customers"))
+            customers = p->lstTabelleAccess->topLevelItem(0)->child(i);
+    ASSERT_NE(customers, nullptr);
+    p->lstTabelleAccess->setCurrentItem(customers);
+    p->NodeClick(p->lstTabelleAccess);
+    EXPECT_TRUE(captions(w->mapping()->SourceList()).contains(QStringLiteral("CompanyName")));
+    EXPECT_TRUE(child<QPushButton>("cmdImporta")->isEnabled());
+    EXPECT_TRUE(closer.contents.isEmpty());
+
+    // A file that is no Access database: the error report, the tree keeps its nodes.
+    p->txtPathAccess->setText(writeFile(QStringLiteral("fake.mdb"), "nothing"));
+    p->cmdCaricaAccess->click();
+    EXPECT_EQ(p->lstTabelleAccess->topLevelItemCount(), 2);
+}
