@@ -12,6 +12,9 @@
 //   import_rss_mb          resident memory at the end of the first import;
 //   import_rss_100k_mb     ... and after its first 100,000 rows
 //   parse_rows_per_s       reading and preparing the first file's rows alone
+//   import_checkpoint_s    copying the import's pages from the write-ahead log
+//                          into the list file afterwards (the ceiling's copy
+//                          happens when its connection closes, untimed)
 // The import and the ceiling run twice each, alternately; the better run counts.
 // Usage: bench_import [--rows N]
 #include "main/frame/ListDatabaseSchema.h"
@@ -220,8 +223,12 @@ int main(int argc, char* argv[])
                 rss100k = rssMb();
         });
         const double seconds = clock.elapsed() / 1000.0;
-        if (round == 0)
+        clock.restart();
+        MappedImport::checkpoint(list);
+        if (round == 0) {
             rssEnd = rssMb();
+            print("import_checkpoint_s", clock.elapsed() / 1000.0, "s");
+        }
         list = QSqlDatabase();
         platform::Database::close(QStringLiteral("list"));
         if (!all.completed()) {

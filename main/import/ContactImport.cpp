@@ -3,6 +3,7 @@
 #include "main/export/JobConnection.h"
 #include "main/groups/GroupCommands.h"
 #include "main/import/ImportTypes.h"
+#include "main/import/MappedImport.h"
 #include "main/import/RecipientWriter.h"
 #include "main/import/ValueRules.h"
 #include "platform/Database.h"

@@ -3,8 +3,15 @@
 #include "main/export/JobConnection.h"
 #include "main/import/ImportTypes.h"
 #include "main/import/RecipientWriter.h"
+#include "main/import/RowPipe.h"
 #include "main/import/ValueRules.h"
 #include "platform/Database.h"
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace MappedImport {
 
@@ -27,6 +34,134 @@ Refusal check(const Request& request)
     return Refusal::None;
 }
 
+namespace {
+
+// A column the import writes, with the source column that fills it.
+struct Column
+{
+    QString name;
+    int sourceColumn;
+    int width;
+};
+
+// What the reading thread tells the import once the source is open.
+struct Opened
+{
+    bool ok = false;
+    QString error;
+    QStringList columns;
+    bool textRule = true;
+};
+
+// The reading side: opens the source on its own thread (a database
+// connection stays on the thread that made it), reports that, waits for the
+// columns to read, then reads and prepares rows into the pipe.
+class Reader
+{
+public:
+    Reader(const SourceSpec& spec, int minFields) : m_spec(spec), m_minFields(minFields)
+    {
+        m_thread = std::thread([this] { work(); });
+    }
+    ~Reader()
+    {
+        m_pipe.close();
+        start({}); // releases a reader still waiting for its columns
+        m_thread.join();
+    }
+
+    Opened opened()
+    {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait(lock, [this] { return m_openedSet; });
+        return m_opened;
+    }
+    // The columns to read; an empty list ends the reader.
+    void start(const QList<Column>& columns)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_started)
+            return;
+        m_columns = columns;
+        m_started = true;
+        m_cv.notify_all();
+    }
+    RowPipe& pipe() { return m_pipe; }
+
+private:
+    void work()
+    {
+        std::unique_ptr<RowSource> source = m_spec.create();
+        Opened o;
+        o.ok = source && source->open(&o.error);
+        if (o.ok) {
+            o.columns = source->columns();
+            o.textRule = source->textRule();
+        } else if (o.error.isEmpty()) {
+            o.error = QStringLiteral("The source cannot be opened.");
+        }
+        QList<Column> columns;
+        {
+            std::unique_lock lock(m_mutex);
+            m_opened = o;
+            m_openedSet = true;
+            m_cv.notify_all();
+            m_cv.wait(lock, [this] { return m_started; });
+            columns = m_columns;
+        }
+        if (!o.ok || columns.isEmpty())
+            return;
+        const bool textRule = o.textRule;
+        QStringList row;
+        RowChunk chunk;
+        chunk.items.reserve(RowPipe::ChunkRows);
+        for (;;) {
+            const RowSource::Next n = source->next(&row);
+            if (n == RowSource::Next::End || n == RowSource::Next::Error) {
+                chunk.last = true;
+                if (n == RowSource::Next::Error)
+                    chunk.error =
+                        source->error().isEmpty() ? QStringLiteral("The source cannot be read.") : source->error();
+            } else if (!(textRule && n == RowSource::Next::Row && row.isEmpty())) { // an empty line is no row
+                RowChunk::Item item;
+                item.number = source->rowNumber();
+                if (n == RowSource::Next::BadRow) {
+                    item.kind = RowChunk::Item::Kind::Unreadable;
+                } else if (row.size() < m_minFields) {
+                    item.kind = RowChunk::Item::Kind::TooShort;
+                } else {
+                    item.values.reserve(columns.size());
+                    for (const Column& c : columns)
+                        item.values.append(ValueRules::prepare(row.value(c.sourceColumn), c.name, c.width, textRule));
+                }
+                chunk.items.push_back(std::move(item));
+            }
+            if (chunk.last || chunk.items.size() >= RowPipe::ChunkRows) {
+                chunk.done = source->progressDone();
+                chunk.total = source->progressTotal();
+                const bool last = chunk.last;
+                if (!m_pipe.push(std::move(chunk)) || last)
+                    return;
+                chunk = RowChunk();
+                chunk.items.reserve(RowPipe::ChunkRows);
+            }
+        }
+    }
+
+    SourceSpec m_spec;
+    int m_minFields;
+    RowPipe m_pipe;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_openedSet = false;
+    Opened m_opened;
+    bool m_started = false;
+    QList<Column> m_columns;
+    std::thread m_thread;
+};
+
+} // namespace
+
 ImportResult run(const QSqlDatabase& db, const Request& request, const std::atomic_bool& stop, const Progress& progress)
 {
     ImportResult result;
@@ -39,21 +174,17 @@ ImportResult run(const QSqlDatabase& db, const Request& request, const std::atom
         return fail(QStringLiteral("No source field is linked to a recipient field."));
 
     // The source first: one that cannot be opened leaves no group behind.
-    std::unique_ptr<RowSource> source = request.source.create();
-    QString error;
-    if (!source || !source->open(&error))
-        return fail(error.isEmpty() ? QStringLiteral("The source cannot be opened.") : error);
+    // Rows are read and prepared on a thread of their own while this one
+    // writes.
+    const bool textSource = request.source.kind == SourceSpec::Kind::Text;
+    Reader reader(request.source, textSource ? request.sourceFieldCount : 0);
+    const Opened opened = reader.opened();
+    if (!opened.ok)
+        return fail(opened.error);
 
     // Each written column once, with the source column that fills it.
-    struct Column
-    {
-        QString name;
-        int sourceColumn;
-        int width;
-    };
     QList<Column> columns;
     int emailColumn = -1;
-    const QStringList sourceColumns = source->columns();
     for (const Link& l : request.links) {
         if (!ImportTypes::isDestinationColumn(l.field))
             continue;
@@ -63,8 +194,8 @@ ImportResult run(const QSqlDatabase& db, const Request& request, const std::atom
         if (taken)
             continue;
         int index = l.position;
-        if (!source->textRule()) {
-            index = int(sourceColumns.indexOf(l.sourceName));
+        if (!opened.textRule) {
+            index = int(opened.columns.indexOf(l.sourceName));
             if (index < 0)
                 return fail(QStringLiteral("The source has no column \"%1\" any more.").arg(l.sourceName));
         }
@@ -76,6 +207,7 @@ ImportResult run(const QSqlDatabase& db, const Request& request, const std::atom
     for (const Column& c : columns)
         names << c.name;
 
+    QString error;
     const qint64 group = request.target.resolve(db, &error);
     if (group < 0)
         return fail(error);
@@ -85,82 +217,71 @@ ImportResult run(const QSqlDatabase& db, const Request& request, const std::atom
     RecipientWriter writer(db, names);
     if (!writer.prepare(&error))
         return fail(error);
+    reader.start(columns);
 
-    const bool textRule = source->textRule();
     const bool onlyNew = request.mode == ImportTypes::ModeOnlyNew;
-    const int minFields = textRule ? request.sourceFieldCount : 0;
-    QStringList row;
-    QStringList values;
-    values.reserve(columns.size());
-    // Progress every 1,024 rows read.
-    auto report = [&] {
-        if (progress)
-            progress(source->progressDone(), source->progressTotal());
-    };
-    report();
-
-    for (;;) {
-        if (stop.load(std::memory_order_relaxed)) {
-            result.status = ImportResult::Status::Stopped;
-            break;
-        }
-        const RowSource::Next n = source->next(&row);
-        if (n == RowSource::Next::End)
-            break;
-        if (n == RowSource::Next::Error) {
-            writer.commit(&error);
-            result.inserted = writer.committed();
-            return fail(source->error());
-        }
-        if (n == RowSource::Next::BadRow) {
-            ++result.read;
-            result.addFailed(source->rowNumber());
-            continue;
-        }
-        if (textRule && row.isEmpty())
-            continue; // an empty line is no row
-        ++result.read;
-        if (row.size() < minFields) {
-            result.addFailed(source->rowNumber());
-            continue;
-        }
-        values.clear();
-        for (const Column& c : columns)
-            values.append(ValueRules::prepare(row.value(c.sourceColumn), c.name, c.width, textRule));
-        if (onlyNew) {
-            QString lookupError;
-            const bool present = writer.exists(values.at(emailColumn), &lookupError);
-            if (!lookupError.isEmpty()) {
-                writer.commit(&error);
-                result.inserted = writer.committed();
-                return fail(lookupError);
+    if (progress)
+        progress(0, 0);
+    bool more = true;
+    while (more && !result.stopped()) {
+        const RowChunk chunk = reader.pipe().pop();
+        for (const RowChunk::Item& item : chunk.items) {
+            if (stop.load(std::memory_order_relaxed)) {
+                result.status = ImportResult::Status::Stopped;
+                break;
             }
-            if (present) {
-                ++result.existing;
+            ++result.read;
+            if (item.kind != RowChunk::Item::Kind::Row) {
+                result.addFailed(item.number);
                 continue;
             }
+            if (onlyNew) {
+                QString lookupError;
+                const bool present = writer.exists(item.values.at(emailColumn), &lookupError);
+                if (!lookupError.isEmpty()) {
+                    writer.commit(&error);
+                    result.inserted = writer.committed();
+                    return fail(lookupError);
+                }
+                if (present) {
+                    ++result.existing;
+                    continue;
+                }
+            }
+            switch (writer.insert(group, item.values, &error)) {
+            case RecipientWriter::Write::Ok:
+                break;
+            case RecipientWriter::Write::RowFailed:
+                result.addFailed(item.number);
+                break;
+            case RecipientWriter::Write::Fatal:
+                result.inserted = writer.committed();
+                return fail(error);
+            }
         }
-        switch (writer.insert(group, values, &error)) {
-        case RecipientWriter::Write::Ok:
+        if (result.stopped())
             break;
-        case RecipientWriter::Write::RowFailed:
-            result.addFailed(source->rowNumber());
-            break;
-        case RecipientWriter::Write::Fatal:
+        if (!chunk.error.isEmpty()) {
+            writer.commit(&error);
             result.inserted = writer.committed();
-            return fail(error);
+            return fail(chunk.error);
         }
-        if ((result.read & 0x3FF) == 0)
-            report();
+        more = !chunk.last;
+        if (progress)
+            progress(chunk.done, chunk.total);
     }
     if (!writer.commit(&error)) {
         result.inserted = writer.committed();
         return fail(error);
     }
-    writer.checkpoint();
     result.inserted = writer.committed();
-    report();
     return result;
+}
+
+void checkpoint(const QSqlDatabase& db)
+{
+    if (sqlite3* h = platform::Database::handle(db))
+        sqlite3_exec(h, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
 }
 
 } // namespace MappedImport
@@ -177,6 +298,9 @@ void MappedImportJob::run()
         JobConnection connection(m_listFile);
         result = MappedImport::run(connection.db(), m_request, m_stop,
                                    [this](qint64 done, qint64 total) { emit progress(done, total); });
+        // The rows are safe in the write-ahead log; copying them into the
+        // file here keeps that work off the window's connection.
+        MappedImport::checkpoint(connection.db());
     } catch (const platform::DatabaseError& e) {
         result.status = ImportResult::Status::Failed;
         result.error = e.text();

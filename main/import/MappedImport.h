@@ -39,6 +39,8 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // or a failure stay.
 ImportResult run(const QSqlDatabase& db, const Request& request, const std::atomic_bool& stop,
                  const Progress& progress = {});
+// Copies the pages an import left in the write-ahead log into the list file.
+void checkpoint(const QSqlDatabase& db);
 
 } // namespace MappedImport
 

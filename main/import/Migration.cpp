@@ -84,11 +84,12 @@ QVariant stagedValue(const QString& column, const QString& value)
 
 } // namespace
 
-bool stage(const QString& accessFile, const QString& stagingFile, QString* error)
+namespace {
+
+// The place of each wanted column in each table's columns.
+bool columnPositions(const QString& accessFile, QList<QList<int>>* positions, QString* error)
 {
-    QFile::remove(stagingFile);
-    // Check every table and column before anything is copied.
-    QList<QList<int>> positions;
+    positions->clear();
     for (const Table& t : tables()) {
         AccessSource source(accessFile, QString::fromLatin1(t.source));
         if (!source.open(error))
@@ -107,8 +108,26 @@ bool stage(const QString& accessFile, const QString& stagingFile, QString* error
             }
             pos << found;
         }
-        positions << pos;
+        positions->append(pos);
     }
+    return true;
+}
+
+} // namespace
+
+bool check(const QString& accessFile, QString* error)
+{
+    QList<QList<int>> positions;
+    return columnPositions(accessFile, &positions, error);
+}
+
+bool stage(const QString& accessFile, const QString& stagingFile, QString* error, const std::atomic_bool* stop)
+{
+    QFile::remove(stagingFile);
+    // Every table and column is checked before anything is copied.
+    QList<QList<int>> positions;
+    if (!columnPositions(accessFile, &positions, error))
+        return false;
     const QString name = QStringLiteral("pm_import_stage_%1").arg(g_serial.fetchAndAddRelaxed(1));
     bool ok = true;
     try {
@@ -132,6 +151,11 @@ bool stage(const QString& accessFile, const QString& stagingFile, QString* error
                                                all.at(t).columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
             QStringList row;
             for (;;) {
+                if (stop && stop->load()) {
+                    error->clear();
+                    ok = false;
+                    break;
+                }
                 const RowSource::Next n = source.next(&row);
                 if (n == RowSource::Next::End)
                     break;
@@ -240,8 +264,8 @@ void MigrationJob::run()
     const QString staging = QDir(m_workFolder).filePath(QStringLiteral("pm_migration_stage.db"));
     QString error;
     emit progress(0);
-    if (!Migration::stage(m_accessFile, staging, &error)) {
-        out.status = ImportResult::Status::Failed;
+    if (!Migration::stage(m_accessFile, staging, &error, &m_stop)) {
+        out.status = m_stop ? ImportResult::Status::Stopped : ImportResult::Status::Failed;
         out.error = error;
     } else if (m_stop) {
         out.status = ImportResult::Status::Stopped;

@@ -23,10 +23,16 @@ enum class Located { Ok, NoPointerFile, NoDatabase, BadPointerFile };
 // "data.mdb" in that folder.
 Located locate(const QString& oldDataFolder, QString* databasePath, QString* error);
 
+// Whether the Access file holds the previous list's tables and columns
+// (read without copying anything).
+bool check(const QString& accessFile, QString* error);
+
 // Copies the previous database's tb_gruppi, tb_destinatari and tb_blocklist
 // into a new SQLite file (tables old_gruppi, old_destinatari,
 // old_blocklist). A missing table or column is an error.
-bool stage(const QString& accessFile, const QString& stagingFile, QString* error);
+// A stop ends the copy (false, *error empty).
+bool stage(const QString& accessFile, const QString& stagingFile, QString* error,
+           const std::atomic_bool* stop = nullptr);
 
 // The statements that make the staging tables, for fixtures.
 QStringList stagingSchema();

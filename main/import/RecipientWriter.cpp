@@ -12,7 +12,7 @@ RecipientWriter::~RecipientWriter()
 {
     if (m_inTransaction)
         rollback();
-    checkpoint();
+    restoreAutoCheckpoint();
     if (m_insert)
         sqlite3_finalize(m_insert);
     if (m_lookup)
@@ -41,7 +41,7 @@ bool RecipientWriter::prepare(QString* error)
         return false;
     }
     // Batches rewrite the same index pages: they are copied into the file
-    // once, by checkpoint(), rather than after every batch.
+    // once, at the end of the import, rather than after every batch.
     sqlite3_stmt* pragma = nullptr;
     if (sqlite3_prepare_v2(m_handle, "PRAGMA wal_autocheckpoint", -1, &pragma, nullptr) == SQLITE_OK &&
         sqlite3_step(pragma) == SQLITE_ROW)
@@ -172,13 +172,12 @@ bool RecipientWriter::commit(QString* error)
     return true;
 }
 
-void RecipientWriter::checkpoint()
+void RecipientWriter::restoreAutoCheckpoint()
 {
     if (!m_handle || m_autoCheckpoint <= 0 || m_inTransaction)
         return;
     const QByteArray restore = "PRAGMA wal_autocheckpoint = " + QByteArray::number(m_autoCheckpoint);
     sqlite3_exec(m_handle, restore.constData(), nullptr, nullptr, nullptr);
-    sqlite3_exec(m_handle, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
     m_autoCheckpoint = -1;
 }
 

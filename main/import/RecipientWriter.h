@@ -36,9 +36,10 @@ public:
     bool commit(QString* error);
     // Drops the rows written since the last commit.
     void rollback();
-    // Copies the import's pages into the list file once, at the end (the
-    // automatic copy after every batch is off while the writer lives).
-    void checkpoint();
+    // Turns the automatic copy of the log into the file back on: it is off
+    // while the writer lives, since batches rewrite the same index pages;
+    // the owner copies them once at the end (MappedImport::checkpoint).
+    void restoreAutoCheckpoint();
 
     qint64 committed() const { return m_committed; }
     qint64 pending() const { return m_pending; }

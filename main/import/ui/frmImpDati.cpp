@@ -577,6 +577,11 @@ void frmImpDati::startMigration()
         bMessage::ShowError(objectName(), QStringLiteral("ImportList_OldVersion()"), 0, 0, error);
         return;
     }
+    if (!Migration::check(path, &error)) {
+        bMessage::ShowError(objectName(), QStringLiteral("ImportList_OldVersion()"), 0, 0,
+                            error + QStringLiteral("\r\n") + bVAR::ImpNessunaModifica);
+        return;
+    }
     if (!m_confirm(bVAR::ImpMigrazioneDomanda + QStringLiteral("\r\n\r\n") + bVAR::ImpMigrazioneOrigine + path))
         return;
     toBusy();

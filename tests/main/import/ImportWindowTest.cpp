@@ -360,11 +360,13 @@ TEST_F(ImportWindowTest, MigrationWithoutThePreviousVersionSaysWhy)
     child<QPushButton>("cmdImporta")->click();
     ASSERT_EQ(closer.contents.size(), 2);
     EXPECT_TRUE(closer.contents.last().contains(bVAR::NoFoundFileOldVersion));
+    // A file that is no previous list is refused before the question.
     writeFile(QStringLiteral("OldData/data.mdb"), "x");
     child<QPushButton>("cmdImporta")->click();
-    EXPECT_TRUE(asked);
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(closer.contents.size(), 3);
+    EXPECT_TRUE(closer.contents.last().contains(QStringLiteral("Application error")));
     EXPECT_FALSE(w->running());
-    EXPECT_EQ(closer.contents.size(), 2);
 }
 
 TEST_F(ImportWindowTest, SqlServerPanelListsAndImportsThroughOdbc)
