@@ -15,7 +15,9 @@ struct sqlite3_stmt;
 class RecipientWriter
 {
 public:
-    static constexpr int BatchSize = 200000;
+    // Committed frames cannot be rewritten in the write-ahead log, so every
+    // commit makes the busy index pages cost once more: batches are large.
+    static constexpr int BatchSize = 1000000;
 
     RecipientWriter(const QSqlDatabase& db, const QStringList& columns);
     ~RecipientWriter();

@@ -539,7 +539,10 @@ void frmImpDati::onImportFinished(const ImportResult& r, const char* routine, co
             r.error + (r.inserted > 0 ? QStringLiteral("\r\n") + bVAR::ImpRigheImportate + QString::number(r.inserted)
                                       : QString()));
     } else {
-        QString content = r.stopped() ? bVAR::ElaborazioneInterrotta : bVAR::ImportOK;
+        // Rows left out are never reported as a clean import.
+        QString content = r.stopped()    ? bVAR::ElaborazioneInterrotta
+                          : r.failed > 0 ? bVAR::ImpConScarti
+                                         : bVAR::ImportOK;
         content += QStringLiteral("\r\n\r\n") + bVAR::ImpRigheImportate + QString::number(r.inserted);
         if (r.existing > 0)
             content += QStringLiteral("\r\n") + bVAR::ImpRigheEsistenti + QString::number(r.existing);
@@ -555,7 +558,8 @@ void frmImpDati::onImportFinished(const ImportResult& r, const char* routine, co
             for (const QString& s : skipped.mid(0, ImportResult::MaxFailedRows))
                 content += QStringLiteral("\r\n") + s;
         }
-        message(bVAR::Esito, bVAR::Esito, content, MessageCodes::IconInformation);
+        message(bVAR::Esito, bVAR::Esito, content,
+                r.failed > 0 ? MessageCodes::IconWarning : MessageCodes::IconInformation);
     }
     emit importEnded(r);
 }

@@ -201,7 +201,8 @@ TEST_F(ImportWindowTest, CsvFromSourceChoiceToFinishedImport)
     EXPECT_EQ(column(QStringLiteral("nom"), r.groupId), (QStringList{QStringLiteral("Anna"), QStringLiteral("Bruno")}));
     EXPECT_EQ(refreshed, QList<qint64>{r.groupId});
     ASSERT_EQ(closer.contents.size(), 1);
-    EXPECT_TRUE(closer.contents.first().contains(bVAR::ImportOK));
+    EXPECT_TRUE(closer.contents.first().contains(bVAR::ImpConScarti));
+    EXPECT_FALSE(closer.contents.first().contains(bVAR::ImportOK));
     EXPECT_TRUE(closer.contents.first().contains(bVAR::ImpRigheImportate + QStringLiteral("2")));
     EXPECT_TRUE(closer.contents.first().contains(bVAR::ImpNumeriRighe + QStringLiteral("4")));
     // Back to idle.
