@@ -2,21 +2,6 @@
 
 namespace ValueRules {
 
-QString textValue(const QString& value, int width)
-{
-    QString v = value.trimmed();
-    if (v.contains(QLatin1Char('"'))) {
-        v.remove(QLatin1Char('"'));
-        v = v.trimmed();
-    }
-    return v.left(width);
-}
-
-QString databaseValue(const QString& value, int width)
-{
-    return value.trimmed().left(width);
-}
-
 QString firstAddress(const QString& value)
 {
     const qsizetype semi = value.indexOf(QLatin1Char(';'));
@@ -28,9 +13,14 @@ QString prepare(const QString& value, const QString& column, int width, bool tex
     const bool email = column == QLatin1String("email");
     QString v = value;
     if (textRule) {
+        // The reader has undone the file's quoting; a value still wrapped in
+        // quotes had blanks before its opening quote: its quotes go, and a
+        // doubled quote inside is one quote. Other quotes are text.
         v = v.trimmed();
-        if (v.contains(QLatin1Char('"')))
-            v.remove(QLatin1Char('"'));
+        if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"'))) {
+            v = v.mid(1, v.size() - 2);
+            v.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        }
         v = v.trimmed();
     }
     if (email)

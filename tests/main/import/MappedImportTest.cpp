@@ -3,6 +3,7 @@
 #include "main/import/ExcelSource.h"
 #include "main/import/ImportTypes.h"
 #include "main/import/OdbcSource.h"
+#include "main/import/ValueRules.h"
 #include "platform/Database.h"
 #include "tests/main/import/ImportFixture.h"
 #include "tests/support/CaseName.h"
@@ -64,7 +65,7 @@ TEST_F(MappedImportTest, CsvValuesFollowTheRulesAndTheHeaderIsNotARecipient)
     EXPECT_EQ(emails(group),
               (QStringList{QStringLiteral("a@x.it"), QStringLiteral("b@x.it"), QStringLiteral("d@x.it")}));
     EXPECT_EQ(column(QStringLiteral("rgs"), group),
-              (QStringList{QStringLiteral("Rossi; Bianchi"), QStringLiteral("Quote Q Ltd"), QString(70, u'R')}));
+              (QStringList{QStringLiteral("Rossi; Bianchi"), QStringLiteral("Quote \"Q\" Ltd"), QString(70, u'R')}));
     EXPECT_EQ(column(QStringLiteral("tel"), group),
               (QStringList{QStringLiteral("012345678901234"), QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(r.inserted, 3);
@@ -389,3 +390,43 @@ TEST(SqlServerIntegratedLogin, IsRefusedWithoutAKerberosTicket)
     else
         qputenv("KRB5CCNAME", saved);
 }
+
+namespace {
+
+struct ValueCase
+{
+    const char* name;
+    const char* value;
+    const char* column;
+    int width;
+    bool textRule;
+    const char* expected;
+};
+
+class ValueRuleCases : public ::testing::TestWithParam<ValueCase>
+{
+};
+
+} // namespace
+
+TEST_P(ValueRuleCases, PrepareTheStoredValue)
+{
+    const ValueCase& c = GetParam();
+    EXPECT_EQ(ValueRules::prepare(QString::fromUtf8(c.value), QString::fromLatin1(c.column), c.width, c.textRule),
+              QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ValueRuleCases,
+    ::testing::Values(ValueCase{"Trimmed", "  Rossi  ", "rgs", 70, true, "Rossi"},
+                      ValueCase{"CutToWidth", "0123456789012345678", "tel", 15, true, "012345678901234"},
+                      ValueCase{"CutAfterTrim", "   abcdefghijk", "cap", 10, false, "abcdefghij"},
+                      ValueCase{"QuotedWithBlanksOutside", "  \"a \"\"b\"\" c\"  ", "nom", 70, true, "a \"b\" c"},
+                      ValueCase{"InnerQuotesAreText", "Bar \"Sport\"", "rgs", 70, true, "Bar \"Sport\""},
+                      ValueCase{"DatabaseKeepsQuotes", "\"x\"", "rgs", 70, false, "\"x\""},
+                      ValueCase{"EmailFirstAddress", " a@x.it ; b@x.it", "email", 255, false, "a@x.it"},
+                      ValueCase{"EmailFirstAddressText", "\"a@x.it;b@x.it\"", "email", 255, true, "a@x.it"},
+                      ValueCase{"SemicolonKeptOutsideEmail", "a;b", "campo1", 255, true, "a;b"},
+                      ValueCase{"Accents", " Città ", "loc", 70, true, "Città"},
+                      ValueCase{"Empty", "   ", "nom", 70, true, ""}),
+    testsupport::CaseName());
