@@ -2,6 +2,7 @@
 
 #include "main/import/ImportSql.h"
 #include "main/import/ImportTypes.h"
+#include "platform/CaseFold.h"
 #include "platform/Database.h"
 
 #include <sqlite3.h>
@@ -86,7 +87,10 @@ bool RecipientWriter::exists(const QString& email, QString* error)
     QList<qsizetype> letters;
     for (qsizetype i = 0; i < email.size(); ++i) {
         const QChar c = email.at(i);
-        if (c.unicode() >= 0x80 && c.toLower() != c.toUpper())
+        // Letters whose other case is ASCII (the long s, the Kelvin sign) stay
+        // themselves, as in every comparison of the lists.
+        if (c.unicode() >= 0x80 && c.toLower() != c.toUpper() && c.toLower().unicode() >= 0x80 &&
+            c.toUpper().unicode() >= 0x80)
             letters << i;
     }
     if (letters.isEmpty())
@@ -114,7 +118,7 @@ bool RecipientWriter::exists(const QString& email, QString* error)
     while (!found && sqlite3_step(m_range) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_range, 0));
         const int len = sqlite3_column_bytes(m_range, 0);
-        found = QString::fromUtf8(text, len).compare(email, Qt::CaseInsensitive) == 0;
+        found = platform::CaseFold::equal(QString::fromUtf8(text, len), email);
     }
     sqlite3_reset(m_range);
     return found;
