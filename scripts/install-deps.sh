@@ -15,6 +15,8 @@ PACKAGES=(
   # tests
   libgtest-dev libgmock-dev googletest python3-aiosmtpd openssl dovecot-pop3d xvfb xauth
   fonts-dejavu-core
+  # Chinese, Japanese and Korean names in lists
+  fonts-wqy-microhei
 )
 
 missing=()
