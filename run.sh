@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Postmire and starts it on the default data folder.
+# Installs what is missing, builds the four programs (no tests or benchmarks)
+# and starts Postmire on the default data folder.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-./scripts/build.sh
+./scripts/build.sh programs
 exec ./build/bin/postmire "$@"

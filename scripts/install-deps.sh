@@ -19,6 +19,8 @@ PACKAGES=(
   # import tests: the SQLite ODBC driver stands in for SQL Server; .xls fixtures are made with xlwt
   libsqliteodbc python3-xlwt
   fonts-dejavu-core
+  # Chinese, Japanese and Korean names in lists
+  fonts-wqy-microhei
 )
 
 missing=()

@@ -9,8 +9,10 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -298,11 +300,23 @@ TEST_P(HostileEntry, NeverWritesOutsideTheWorkFolder)
     const auto m = MessageFile::read(path);
     ASSERT_TRUE(m);
     const QString work = WorkFolder::create();
+    // Every file under the data root, to tell what the unpacking added.
+    const auto filesUnder = [](const QString& root) {
+        QSet<QString> files;
+        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.insert(QFileInfo(it.next()).absoluteFilePath());
+        return files;
+    };
+    const QSet<QString> before = filesUnder(TestEnvironment::dataRoot());
     const UnpackedMessage u = UnpackedMessage::unpack(*m, work);
-    // Nothing outside the work folder: the data root holds only what the test made.
-    const QStringList inWork = QDir(work).entryList(QDir::Files);
-    for (const QString& f : inWork)
-        EXPECT_TRUE(QFileInfo(work + f).isFile());
+    // Nothing outside the work folder: every file the unpacking added lies
+    // directly in it, and it holds no folder of an entry's making.
+    const QSet<QString> added = filesUnder(TestEnvironment::dataRoot()) - before;
+    EXPECT_FALSE(added.isEmpty());
+    for (const QString& f : added)
+        EXPECT_EQ(QFileInfo(f).absolutePath(), QDir(work).absolutePath()) << f.toStdString();
+    EXPECT_TRUE(QDir(work).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(TestEnvironment::dataRoot() + QStringLiteral("/evil")));
     EXPECT_FALSE(QFileInfo::exists(QDir::cleanPath(work + QStringLiteral("../evil"))));
     EXPECT_FALSE(QFileInfo::exists(QDir::cleanPath(work + QStringLiteral("../../evil"))));

@@ -20,12 +20,31 @@
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTextStream>
 #include <QTimer>
+#include <QWindow>
 
 namespace PostmireMain {
+
+namespace {
+
+// A window shown before long work on the window thread gets on the screen
+// first: a real display maps it only after a round through the event loop,
+// and paint before that is lost.
+void waitUntilExposed(QWidget* window, int maxMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QTimer wake; // the wait below always wakes up
+    wake.start(20);
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()) && waited.elapsed() < maxMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace
 
 namespace {
 
@@ -119,6 +138,7 @@ int Main(QApplication& app, const MainWindow& mainWindow)
     bError::Log_WriteFree(QStringLiteral("CARICO IL FORM SPLASH... "));
     splash.show();
     bFunctions::FormOnTop(&splash);
+    waitUntilExposed(&splash, 500);
     splash.repaint();
     bLANG::setProgressBar(splash.PRG);
 

@@ -1,11 +1,140 @@
 #include "main/groups/ui/PropertyGrid.h"
 
-#include <QDateEdit>
+#include "main/listwindow/DateTimeInput.h"
+
+#include <QCalendarWidget>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
+
+const QString DateFormat = QStringLiteral("dd/MM/yyyy");
+
+// The editor of a date item: the date typed as day/month/year, or picked in
+// a calendar that drops down from the button beside it.
+class DateCellEditor : public QWidget
+{
+public:
+    DateCellEditor(QWidget* parent, std::function<void()> commit) : QWidget(parent), m_commit(std::move(commit))
+    {
+        setObjectName(QStringLiteral("dateEditor"));
+        setAutoFillBackground(true);
+        auto* h = new QHBoxLayout(this);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(0);
+        m_text = new QLineEdit(this);
+        m_text->setObjectName(QStringLiteral("dateText"));
+        m_text->setFrame(false);
+        m_button = new QToolButton(this);
+        m_button->setObjectName(QStringLiteral("dateCalendarButton"));
+        m_button->setArrowType(Qt::DownArrow);
+        m_button->setAutoRaise(true);
+        m_button->setFocusPolicy(Qt::NoFocus);
+        h->addWidget(m_text, 1);
+        h->addWidget(m_button);
+        setFocusProxy(m_text);
+        m_text->installEventFilter(this);
+        connect(m_button, &QToolButton::clicked, this, [this] { showCalendar(); });
+    }
+
+    // Leaving the date for another place of the program ends the edit, as
+    // it does for the other items.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_text && event->type() == QEvent::FocusOut && isVisible() &&
+            !(m_popup && m_popup->isVisible()) && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (isVisible() && !hasFocus() && !(m_popup && m_popup->isVisible()) && m_commit)
+                        m_commit();
+                },
+                Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void setCommit(std::function<void()> commit) { m_commit = std::move(commit); }
+    QString text() const { return m_text->text(); }
+    void setDate(const QDate& value, const QDate& noDate)
+    {
+        m_noDate = noDate;
+        m_text->setText(value.isValid() ? value.toString(DateFormat) : QString());
+        // Typing replaces the whole date.
+        m_text->selectAll();
+    }
+    QCalendarWidget* calendar() const { return m_calendar; }
+
+    // Drops the calendar down below the editor (above it when the screen
+    // ends first), always inside the screen; a date without value opens at
+    // today's month.
+    void showCalendar()
+    {
+        if (!m_popup) {
+            m_popup = new QWidget(this, Qt::Popup);
+            m_popup->setObjectName(QStringLiteral("datePopup"));
+            auto* v = new QVBoxLayout(m_popup);
+            v->setContentsMargins(1, 1, 1, 1);
+            m_calendar = new QCalendarWidget(m_popup);
+            m_calendar->setObjectName(QStringLiteral("dateCalendar"));
+            m_calendar->setMinimumDate(QDate(1752, 9, 14));
+            v->addWidget(m_calendar);
+            connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate& d) { pick(d); });
+            connect(m_calendar, &QCalendarWidget::activated, this, [this](const QDate& d) { pick(d); });
+        }
+        const QDate typed = DateTimeInput::parseDate(m_text->text().trimmed(), QLocale(QLocale::Italian));
+        const bool ok = typed.isValid() && typed != m_noDate;
+        const QDate shown = ok ? typed : QDate::currentDate();
+        m_calendar->setSelectedDate(shown);
+        m_calendar->setCurrentPage(shown.year(), shown.month());
+        // Placed once shown, when its own size is final.
+        m_popup->adjustSize();
+        m_popup->show();
+        placePopup();
+        m_calendar->setFocus();
+    }
+    QWidget* popup() const { return m_popup; }
+
+private:
+    void placePopup()
+    {
+        const QSize size = m_popup->frameGeometry().size();
+        QPoint pos = mapToGlobal(QPoint(0, height()));
+        const QScreen* screen = QGuiApplication::screenAt(mapToGlobal(rect().center()));
+        if (!screen)
+            screen = this->screen();
+        if (!screen)
+            return m_popup->move(pos);
+        const QRect room = screen->availableGeometry();
+        if (pos.y() + size.height() > room.bottom() + 1)
+            pos.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
+        pos.setX(qBound(room.left(), pos.x(), qMax(room.left(), room.right() + 1 - size.width())));
+        pos.setY(qBound(room.top(), pos.y(), qMax(room.top(), room.bottom() + 1 - size.height())));
+        m_popup->move(pos);
+    }
+
+    void pick(const QDate& d)
+    {
+        m_text->setText(d.toString(DateFormat));
+        m_popup->hide();
+        m_text->setFocus();
+        if (m_commit)
+            m_commit();
+    }
+
+    std::function<void()> m_commit;
+    QLineEdit* m_text = nullptr;
+    QToolButton* m_button = nullptr;
+    QWidget* m_popup = nullptr;
+    QCalendarWidget* m_calendar = nullptr;
+    QDate m_noDate;
+};
 
 // Editors of the value column by the item's kind.
 class ValueDelegate : public QStyledItemDelegate
@@ -27,10 +156,14 @@ public:
             return e;
         }
         case PropertyGrid::Kind::Date: {
-            auto* e = new QDateEdit(parent);
-            e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-            e->setMinimumDate(QDate(1111, 1, 1));
-            e->setCalendarPopup(true);
+            auto* self = const_cast<ValueDelegate*>(this);
+            auto* e = new DateCellEditor(parent, nullptr);
+            e->setObjectName(QStringLiteral("dateEditor"));
+            // A date picked in the calendar is an edit done.
+            e->setCommit([self, e] {
+                emit self->commitData(e);
+                emit self->closeEditor(e, QAbstractItemDelegate::NoHint);
+            });
             return e;
         }
         default:
@@ -40,20 +173,25 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         QTreeWidgetItem* item = m_grid->itemFromIndex(index);
-        if (auto* d = qobject_cast<QDateEdit*>(editor)) {
-            const QDate v = m_grid->value(item).toDate();
-            d->setDate(v.isValid() ? v : QDate::currentDate());
-        } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+        if (auto* d = dynamic_cast<DateCellEditor*>(editor))
+            d->setDate(m_grid->value(item).toDate(), m_grid->noDate());
+        else if (auto* e = qobject_cast<QLineEdit*>(editor))
             e->setText(m_grid->value(item).toString());
-        }
     }
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         QTreeWidgetItem* item = m_grid->itemFromIndex(index);
-        if (auto* d = qobject_cast<QDateEdit*>(editor))
-            m_grid->editValue(item, d->date());
-        else if (auto* e = qobject_cast<QLineEdit*>(editor))
+        if (auto* d = dynamic_cast<DateCellEditor*>(editor)) {
+            bool ok = false;
+            const QDate date = m_grid->readTypedDate(d->text(), &ok);
+            const QDate before = m_grid->value(item).toDate();
+            if (!ok)
+                emit m_grid->dateRefused(item, d->text());
+            else if (date != before)
+                m_grid->editValue(item, date);
+        } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
             m_grid->editValue(item, e->text());
+        }
     }
 
 private:
@@ -175,7 +313,7 @@ void PropertyGrid::setValue(QTreeWidgetItem* item, const QVariant& v)
     case Kind::Date: {
         const QDate d = v.toDate();
         item->setData(1, Qt::UserRole, d);
-        item->setText(1, d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+        item->setText(1, d.isValid() ? d.toString(DateFormat) : QString());
         break;
     }
     case Kind::Text:
@@ -187,13 +325,27 @@ void PropertyGrid::setValue(QTreeWidgetItem* item, const QVariant& v)
     m_setting = false;
 }
 
+QDate PropertyGrid::readTypedDate(const QString& text, bool* ok) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        *ok = true;
+        return m_noDate;
+    }
+    // The item shows day/month/year whatever the locale: typed dates are read
+    // in that order.
+    const QDate d = DateTimeInput::parseDate(t, QLocale(QLocale::Italian));
+    *ok = d.isValid();
+    return d;
+}
+
 void PropertyGrid::editValue(QTreeWidgetItem* item, const QVariant& v)
 {
     if (!item || kind(item) == Kind::Category)
         return;
     bool cancel = false;
     const QString text = kind(item) == Kind::Check  ? (v.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
-                         : kind(item) == Kind::Date ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+                         : kind(item) == Kind::Date ? v.toDate().toString(DateFormat)
                                                     : v.toString();
     emit afterEdit(item, text, &cancel);
     if (cancel)

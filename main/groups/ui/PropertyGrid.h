@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QTreeWidget>
 #include <QVariant>
 
@@ -42,7 +43,17 @@ public:
     // What an edit of the user does (editors and tests).
     void editValue(QTreeWidgetItem* item, const QVariant& value);
 
+    // The date that stands for no date (shown as it is; an emptied date item
+    // takes it, and its calendar opens at today).
+    void setNoDate(const QDate& date) { m_noDate = date; }
+    QDate noDate() const { return m_noDate; }
+    // A date item's text as the user types it: day/month/year (ISO text too),
+    // empty for no date. Invalid (and ok false) when it is no date.
+    QDate readTypedDate(const QString& text, bool* ok) const;
+
 signals:
+    // A date typed that is no date: the item keeps its value.
+    void dateRefused(QTreeWidgetItem* item, const QString& text);
     void afterEdit(QTreeWidgetItem* item, const QString& newText, bool* cancel);
     void valueChanged(QTreeWidgetItem* item);
     void itemDoubleClicked(QTreeWidgetItem* item);
@@ -50,4 +61,5 @@ signals:
 private:
     int m_next = 0;
     bool m_setting = false;
+    QDate m_noDate;
 };

@@ -85,12 +85,22 @@ frmDest::frmDest(frmMain* main, QWidget* parent) : QWidget(parent), m_main(main)
     layout->setContentsMargins(0, 0, 0, 0);
     m_prp = new PropertyGrid(this);
     m_prp->setObjectName(QStringLiteral("prp"));
+    m_prp->setNoDate(RecipientEditing::NoDate);
     layout->addWidget(m_prp);
     Form_Load();
     connect(m_prp, &PropertyGrid::afterEdit, this,
             [this](QTreeWidgetItem* item, const QString& t, bool* cancel) { prp_AfterEdit(item, t, cancel); });
     connect(m_prp, &PropertyGrid::valueChanged, this, [this](QTreeWidgetItem* item) { prp_ValueChanged(item); });
     connect(m_prp, &PropertyGrid::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { prp_DblClick(item); });
+    // A typed date that is no date keeps the stored one; the user is told
+    // once the editor has closed.
+    connect(
+        m_prp, &PropertyGrid::dateRefused, this,
+        [] {
+            bMessage::ShowMessage(bVAR::InsDataValida, bVAR::ValoreNonCorretto, bVAR::RipetereOperazione,
+                                  QStringLiteral("Postmire"), 1, 6);
+        },
+        Qt::QueuedConnection);
     if (m_main) {
         m_main->setRecipientEditor(this);
         // The main window may outlive the editor: its loader reaches the

@@ -67,6 +67,10 @@ SearchPane::SearchPane(frmMain& main, RecipientGridPane& grid, QWidget* parent)
     hv->setContentsMargins(5, 0, 5, 0);
     m_lblRicercheTitolo = new QLabel(QStringLiteral("Ricerca"), rct);
     m_lblRicercheTitolo->setObjectName(QStringLiteral("lblRicercheTitolo"));
+    QFont bold = m_lblRicercheTitolo->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.4);
+    m_lblRicercheTitolo->setFont(bold);
     m_lblRicercheDescr = new QLabel(QStringLiteral("Descrizione ricerca"), rct);
     m_lblRicercheDescr->setObjectName(QStringLiteral("lblRicercheDescr"));
     m_lblRicercheDescr->setWordWrap(true);
@@ -182,6 +186,18 @@ void SearchPane::setColumns(const QStringList& keys)
 {
     if (keys != m_searchModel->columns())
         m_searchModel->setColumns(keys);
+    followGridColumns();
+}
+
+void SearchPane::followGridColumns()
+{
+    // id and id_grp never show; the other columns as the recipient grid shows them.
+    const QTableView* grd = m_gridPane.grid();
+    for (int i = 0; i < m_searchModel->columnCount(); ++i) {
+        m_grdRicerca->setColumnHidden(i, i < 2 || grd->isColumnHidden(i));
+        if (!grd->isColumnHidden(i))
+            m_grdRicerca->setColumnWidth(i, grd->columnWidth(i));
+    }
 }
 
 void SearchPane::RinominaNomiColonna()
@@ -392,12 +408,7 @@ void SearchPane::runSearch(int currentRow)
         return;
     }
     ctx().TOT_RICERCA = m_searchModel->rowCount();
-    const QTableView* grd = m_gridPane.grid();
-    for (int i = 0; i < m_searchModel->columnCount(); ++i) {
-        m_grdRicerca->setColumnHidden(i, i < 2 || grd->isColumnHidden(i));
-        if (!grd->isColumnHidden(i))
-            m_grdRicerca->setColumnWidth(i, grd->columnWidth(i));
-    }
+    followGridColumns();
     m_main.RinominaNomiColonna();
     ControllaPulsantiRicerca();
     // The editor shows the current hit, or is cleared and locked; node T0

@@ -61,6 +61,7 @@ private:
     void buildResults();
     QAction* addCommand(const QString& id, const QString& caption);
     void showSearchRow(int row);
+    void followGridColumns();
     // The operator names a condition row's field allows.
     QStringList operatorsFor(int row) const;
     bool buildSearch(SqlFilter* filter, QString* error) const;

@@ -30,6 +30,7 @@
 #include "main/listwindow/SearchCommands.h"
 #include "main/listwindow/SearchConditions.h"
 #include "main/listwindow/ui/ListPanes.h"
+#include "main/listwindow/ui/MailboxChecks.h"
 #include "main/listwindow/ui/MailboxProgressPane.h"
 #include "main/listwindow/ui/RecipientGridPane.h"
 #include "main/listwindow/ui/SearchPane.h"
@@ -357,6 +358,7 @@ void frmMain::buildCommands()
     statusBar()->addWidget(m_stcDatabase, 2);
     statusBar()->addPermanentWidget(m_totals);
     statusBar()->addPermanentWidget(m_mailboxPane);
+    m_mailboxChecks = new MailboxChecks(*this, *m_mailboxPane);
     statusBar()->addPermanentWidget(m_stcData);
     // A highlighted menu shows its caption in the help pane, as a command does.
     auto showCaption = [this](QAction* a) {
@@ -741,11 +743,11 @@ void frmMain::Dks_CommandClick(const QString& id)
     } else if (id == QLatin1String("cmdEditor")) {
         startProgram(QStringLiteral("quillet"), {});
     } else if (id == QLatin1String("cmdCheckAutomation")) {
-        mailboxRunner()->ControllaSubscribe();
+        m_mailboxChecks->runner()->ControllaSubscribe();
     } else if (id == QLatin1String("mnuBounceVerify")) {
-        mailboxRunner()->ControllaBounce();
+        m_mailboxChecks->runner()->ControllaBounce();
     } else if (id == QLatin1String("cmdRefreshAutomation")) {
-        mailboxRunner()->ControllaTutto();
+        m_mailboxChecks->runner()->ControllaTutto();
     } else if (id == QLatin1String("cmdHelpInfoSu")) {
         frmInfoSu::Options about;
         about.versionMajor = 4;
@@ -1007,74 +1009,18 @@ void frmMain::closeEvent(QCloseEvent* event)
     ChiudiProgramma(true);
 }
 
-// ---------------------------------------------------------------- mailbox checks
+// ---------------------------------------------------------------- list in use
 
-namespace {
-
-QString textOr(const char* name, const QString& fallback)
+MailboxRunner* frmMain::currentMailboxRunner() const
 {
-    const QString* s = bVAR::byName(QString::fromLatin1(name));
-    return s && !s->isEmpty() ? *s : fallback;
+    return m_mailboxChecks->current();
 }
 
-} // namespace
-
-void frmMain::setConnectionCommandsEnabled(bool enabled)
+void frmMain::setListInUse(bool inUse)
 {
+    m_busy = inUse;
     for (const QString& id : CommandEnabling::connectionCommands()) {
         if (QAction* a = command(QStringLiteral("Dks"), id))
-            a->setEnabled(enabled);
+            a->setEnabled(!inUse);
     }
-}
-
-MailboxRunner* frmMain::mailboxRunner()
-{
-    if (m_mailboxRunner)
-        return m_mailboxRunner;
-    const QString dataFolder =
-        platform::Paths::withSlash(ctx().PATH_FILEIMP.isEmpty() ? platform::Paths::dataFolder() : ctx().PATH_FILEIMP);
-    m_mailboxRunner = new MailboxRunner(dataFolder + QStringLiteral("pmr_account.mdb"), ctx().PATH_DATABASE, this);
-    m_mailboxPane->setTexts(textOr("MailboxInCorso", QStringLiteral("Controllo delle caselle in corso...")),
-                            textOr("MailboxFerma", QStringLiteral("Ferma")));
-    m_mailboxPane->attach(m_mailboxRunner);
-    // The run works on the list file through a connection of its own: nothing
-    // may close or replace the list meanwhile.
-    connect(m_mailboxRunner, &MailboxRunner::runStarted, this, [this] {
-        m_busy = true;
-        setConnectionCommandsEnabled(false);
-    });
-    connect(m_mailboxRunner, &MailboxRunner::idle, this, [this] {
-        m_busy = false;
-        setConnectionCommandsEnabled(true);
-        // The next run takes the list open then.
-        m_mailboxRunner->deleteLater();
-        m_mailboxRunner = nullptr;
-    });
-    connect(m_mailboxRunner, &MailboxRunner::runFinished, this, [this](const MailboxRunReport& report) {
-        UpdateDestInStatus();
-        // A run that got through shows the new-subscriptions folder, with the
-        // labels its changes touch; a failed one refreshes nothing.
-        if (report.outcome != MailboxRunReport::Failed) {
-            if (ctx().views.groups) {
-                if (report.kind == MailboxRunReport::Subscribe)
-                    ctx().views.groups->refreshSubscriptionsLabel();
-                ctx().views.groups->refreshBlockListLabel();
-            }
-            openFolder(QStringLiteral("S0"), bVAR::GrpSubscribe, false);
-        }
-        MailboxRunReport::Texts t;
-        t.sincroOk = bVAR::SincroOk;
-        t.ciSono = bVAR::CiSono;
-        t.nuoveIscrizioni = bVAR::NuoveIscrizioni;
-        t.nuoveCancellazioni = bVAR::NuoveCancellazioni;
-        t.altriMessaggi = bVAR::AltriMessaggi;
-        t.emailDiRitorno = bVAR::EmailDiRitorno;
-        t.runFailed = textOr("MailboxRunFailed", QStringLiteral("Il controllo delle caselle non è stato completato."));
-        t.runStopped = textOr("MailboxRunStopped", QStringLiteral("Il controllo delle caselle è stato interrotto."));
-        t.errori = textOr("MailboxErrori", QStringLiteral("Caselle non elaborate"));
-        const bool ok = report.outcome == MailboxRunReport::Completed && report.errors.isEmpty();
-        const QString title = ok ? bVAR::Magnifico : bVAR::Attenzione;
-        bMessage::ShowMessage(title, title, report.text(t), QStringLiteral("Ledgeron"), ok ? 3 : 1, 6);
-    });
-    return m_mailboxRunner;
 }

@@ -23,6 +23,7 @@ class QMenu;
 class QProgressBar;
 class QStackedWidget;
 class QToolBar;
+class MailboxChecks;
 class MailboxProgressPane;
 class MailboxRunner;
 class RecipientGridModel;
@@ -146,12 +147,18 @@ public:
     void reloadTree();
     // The load step has finished.
     bool isLoaded() const { return m_loaded; }
+    // While the list file is in use by long work: the commands that close or
+    // replace the list connection stay off.
+    void setListInUse(bool inUse);
+    // Opens a folder through the groups tree (its node becomes the selected
+    // one), or in the grid alone when there is no tree.
+    void openFolder(const QString& key, const QString& name, bool force);
 
     // The command of a host by id (nullptr when none).
     QAction* command(const QString& host, const QString& id) const;
     RecipientGridModel* gridModel() const;
     // The mailbox checks' runner, while one has been started (else nullptr).
-    MailboxRunner* currentMailboxRunner() const { return m_mailboxRunner; }
+    MailboxRunner* currentMailboxRunner() const;
     RecipientGridModel* searchModel() const;
     RecipientGridPane* gridPane() const { return m_gridPane; }
     SearchPane* searchPane() const { return m_searchPane; }
@@ -187,15 +194,11 @@ private:
     void buildCentre();
     QAction* addCommand(QObject* host, const QString& id, const QString& caption);
     void applyLanguageTick();
-    MailboxRunner* mailboxRunner();
-    void setConnectionCommandsEnabled(bool enabled);
     void notConfigured(const QString& settingsFile);
     static QString ownText(const QString& name, const QString& builtIn);
     void applyOwnTexts();
     // The grid's column layout, the results taking the same columns.
     void applyGridLayout();
-
-    void openFolder(const QString& key, const QString& name, bool force);
 
     std::function<void()> m_quit;
     std::function<void(const QString&, bool)> m_folderOpener;
@@ -216,7 +219,7 @@ private:
     QProgressBar* m_prgStatus = nullptr;
     QProgressBar* m_prgStatus2 = nullptr;
     MailboxProgressPane* m_mailboxPane = nullptr;
-    MailboxRunner* m_mailboxRunner = nullptr;
+    MailboxChecks* m_mailboxChecks = nullptr;
     QStackedWidget* m_centre = nullptr;
     RecipientGridPane* m_gridPane = nullptr;
     SearchPane* m_searchPane = nullptr;

@@ -2,6 +2,7 @@
 
 #include "main/listwindow/CommandEnabling.h"
 #include "main/listwindow/GridCommands.h"
+#include "main/listwindow/ListWindowSql.h"
 #include "main/listwindow/RecipientCounters.h"
 #include "tests/support/CaseName.h"
 
@@ -44,18 +45,35 @@ TEST_F(CountersTest, StatusTotalsLeaveOutTheFixedFolders)
     EXPECT_FALSE(all.contains(99));
 }
 
-TEST_F(CountersTest, CountingQueriesUseTheFolderIndex)
+struct CountQueryCase
 {
-    QSqlQuery q = platform::Database::exec(
-        db,
-        QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*), coalesce(sum(sel <> 0), 0) FROM tb_destinatari "
-                       "WHERE id_grp = ?"),
-        {1});
+    const char* name;
+    const QString* sql; // the statement the counters run
+    QVariantList values;
+};
+
+class CountingQueries : public ListFixture, public ::testing::WithParamInterface<CountQueryCase>
+{
+};
+
+// The statements the counters run are answered from an index alone, never
+// by reading the table.
+TEST_P(CountingQueries, AreAnsweredFromTheFolderIndex)
+{
+    const CountQueryCase& c = GetParam();
+    QSqlQuery q = platform::Database::exec(db, QStringLiteral("EXPLAIN QUERY PLAN ") + *c.sql, c.values);
     QString plan;
     while (q.next())
         plan += q.value(3).toString() + QLatin1Char('\n');
     EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX"))) << plan.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Statements, CountingQueries,
+                         ::testing::Values(CountQueryCase{"StatusTotals", &ListWindowSql::StatusTotals, {}},
+                                           CountQueryCase{"FolderCounts", &ListWindowSql::FolderCounts, {1}},
+                                           CountQueryCase{"FolderTotal", &ListWindowSql::FolderTotal, {-1}},
+                                           CountQueryCase{"AllFolderCounts", &ListWindowSql::AllFolderCounts, {}}),
+                         testsupport::CaseName());
 
 TEST(CountFormatTest, UsesTheLocaleGrouping)
 {

@@ -158,6 +158,12 @@ TEST_F(MainWindowOnScreenTest, SearchResultsShowInTheResultViewport)
     auto* conds = w->findChild<QTableWidget*>(QStringLiteral("GrdCondizioni"));
     ASSERT_NE(conds, nullptr);
     EXPECT_TRUE(conds->isVisible());
+    // Before any search the result grid shows the recipient grid's columns, never id and id_grp.
+    QTableView* before = view("GrdRicerca");
+    ASSERT_NE(before, nullptr);
+    EXPECT_TRUE(before->isColumnHidden(w->searchModel()->columnOf(QStringLiteral("id"))));
+    EXPECT_TRUE(before->isColumnHidden(w->searchModel()->columnOf(QStringLiteral("id_grp"))));
+    EXPECT_FALSE(before->isColumnHidden(w->searchModel()->columnOf(QStringLiteral("email"))));
     conds->item(0, 2)->setText(QStringLiteral("verdi"));
     w->DksRicercaCallCommandClick(QStringLiteral("cmdEsegui"));
     QApplication::processEvents();

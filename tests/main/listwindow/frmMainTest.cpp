@@ -85,7 +85,9 @@ TEST_F(frmMainTest, OpensTheRootFolderWithItsRowsAndCounters)
     EXPECT_EQ(PostmireContext::instance().TOT_SEL, 1);
     auto* totals = w->findChild<QLabel*>(QStringLiteral("lblTotali"));
     ASSERT_NE(totals, nullptr);
-    EXPECT_TRUE(totals->text().contains(QLatin1Char('2')));
+    // Two recipients in the groups, one of them selected; the bin's row counts for neither.
+    EXPECT_EQ(totals->text(),
+              bVAR::stcTotalDest + QLatin1Char('2') + QStringLiteral("   ") + bVAR::stcTotalSel + QLatin1Char('1'));
     EXPECT_TRUE(w->command(QStringLiteral("DksGrid"), QStringLiteral("cmdPopMailingUserDuplica"))->isEnabled());
     EXPECT_FALSE(w->command(QStringLiteral("DksGrid"), QStringLiteral("cmdUndoUser"))->isEnabled());
     EXPECT_TRUE(w->command(QStringLiteral("Dks"), QStringLiteral("cmdInvia"))->isEnabled());
