@@ -34,6 +34,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTime>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -87,13 +88,16 @@ frmInvia::frmInvia(const Connections& connections, QWidget* parent) : QDialog(pa
     txtFile = named(new QLineEdit(rctUP), "txtFile");
     picApriFile = named(new QPushButton(QStringLiteral("..."), rctUP), "picApriFile");
     picApriFile->setToolTip(QStringLiteral("Open..."));
-    picPreview = named(new QPushButton(QStringLiteral("👁"), rctUP), "picPreview");
+    // Pictures from the style: symbol characters need fonts a desktop may lack.
+    picPreview = named(new QPushButton(rctUP), "picPreview");
+    picPreview->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     picPreview->setToolTip(QStringLiteral("Preview..."));
     picMessage = named(new QPushButton(QStringLiteral("✎"), rctUP), "picMessage");
     picMessage->setToolTip(QStringLiteral("Quillet..."));
     lblMittente = named(new QLabel(QStringLiteral("Mittente:"), rctUP), "lblMittente");
     cmbAccount = named(new QComboBox(rctUP), "cmbAccount");
-    picAggiorna = named(new QPushButton(QStringLiteral("⟳"), rctUP), "picAggiorna");
+    picAggiorna = named(new QPushButton(rctUP), "picAggiorna");
+    picAggiorna->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     picAggiorna->setToolTip(QStringLiteral("Refresh..."));
     picAccount = named(new QPushButton(QStringLiteral("@"), rctUP), "picAccount");
     picAccount->setToolTip(QStringLiteral("Ledgeron..."));
