@@ -125,6 +125,18 @@ int HtmlDocument::elementCount() const
     return int(d->elements.size());
 }
 
+QString HtmlDocument::tagName(int element) const
+{
+    return element >= 0 && element < int(d->elements.size()) ? d->elements[size_t(element)].tag : QString();
+}
+
+QString HtmlDocument::attributeValue(int element, const QString& attribute) const
+{
+    if (element < 0 || element >= int(d->elements.size()))
+        return {};
+    return d->elements[size_t(element)].attrs.value(attribute.toLower()).value;
+}
+
 QList<HtmlDocument::ImageRef> HtmlDocument::imageReferences() const
 {
     QList<ImageRef> refs;

@@ -45,6 +45,9 @@ public:
 
     // Number of elements that carry their own start tag in the text.
     int elementCount() const;
+    // Lower-case tag name and an attribute's value (entities decoded) of an element.
+    QString tagName(int element) const;
+    QString attributeValue(int element, const QString& attribute) const;
 
     // Collects the style rules of every <style> element (selector -> declarations).
     static QMap<QString, QString> parseStyleSheets(const QList<QString>& sheets);

@@ -1,8 +1,8 @@
 #include "messagefile/MessageFileWriter.h"
 
+#include "messagefile/BodyImages.h"
 #include "messagefile/HtmlDocument.h"
 #include "messagefile/MessageFile.h"
-#include "messagefile/UnpackedMessage.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
@@ -52,30 +52,17 @@ QString MessageFileWriter::safeLine(const QString& line)
     return s;
 }
 
-QStringList MessageFileWriter::bodyFiles(const QString& body, const QString& messageFolder)
+QStringList MessageFileWriter::bodyFiles(const QString& body, const QString& baseFolder)
 {
     QStringList files;
     const HtmlDocument doc(body);
     for (const HtmlDocument::ImageRef& r : doc.imageReferences()) {
-        if (r.value.trimmed().isEmpty() || UnpackedMessage::isRemote(r.value))
+        if (!BodyImages::showsImage(doc, r))
             continue;
-        QString v = r.value;
-        v.remove(u'\r');
-        v.remove(u'\n');
-        for (int n = 9; n >= 2; --n)
-            v.replace(QString(n, u' '), QStringLiteral(" "));
-        v.remove(QStringLiteral("file://"), Qt::CaseInsensitive);
-        v = v.trimmed();
-        if (v.isEmpty())
+        const QString path = BodyImages::localPath(r.value, baseFolder);
+        if (path.isEmpty() || files.contains(path) || !BodyImages::isImageFile(path))
             continue;
-        // "file:///home/x" leaves "/home/x"; a relative reference is taken from
-        // the folder of the message file. The letter case is kept: it matters here.
-        v.replace(u'\\', u'/');
-        if (!QDir::isAbsolutePath(v))
-            v = QDir(messageFolder).filePath(v);
-        v = QDir::cleanPath(v);
-        if (!files.contains(v))
-            files << v;
+        files << path;
     }
     return files;
 }
@@ -141,7 +128,8 @@ bool MessageFileWriter::write(const QString& path, const Content& content, QStri
     QStringList embedded;
     for (const QString& a : content.attachments)
         embedded << a;
-    embedded += bodyFiles(content.body, QFileInfo(path).absolutePath());
+    embedded +=
+        bodyFiles(content.body, content.baseFolder.isEmpty() ? QFileInfo(path).absolutePath() : content.baseFolder);
     for (const QString& f : embedded) {
         QFileInfo fi(f);
         if (!fi.isFile() || !fi.isReadable())

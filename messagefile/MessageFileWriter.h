@@ -9,8 +9,10 @@
 //
 // The file is written to a temporary file beside it and renamed over the old
 // one only when everything was written, so a failed save leaves the previous
-// file untouched. An attachment or image that cannot be read fails the save
-// with an error naming it.
+// file untouched. An attachment that cannot be read fails the save with an
+// error naming it. Of the body only the images it shows are embedded (see
+// BodyImages): files it names in any other way, and references to files
+// that are missing or are not images, are left out.
 class MessageFileWriter
 {
 public:
@@ -20,6 +22,9 @@ public:
         QString priority = QStringLiteral("NR"); // "NR", "LW" or "HI"
         QStringList attachments;                 // full paths, in pane order
         QString body;                            // the whole HTML document
+        // Folder that relative image references resolve against; empty: the
+        // folder of the message file being written.
+        QString baseFolder;
     };
 
     // The priority code of the editor's two buttons: "HI" wins over "LW".
@@ -27,10 +32,9 @@ public:
     // The save path with the ".pmzx" extension rule applied.
     static QString withExtension(const QString& path);
 
-    // The distinct local files the body refers to (src, else background, of
-    // each element, in document order), resolved against the folder of the
-    // message file. Remote references (any scheme but "file:") are skipped.
-    static QStringList bodyFiles(const QString& body, const QString& messageFolder);
+    // The distinct local image files the body shows, in document order,
+    // relative references resolved against baseFolder.
+    static QStringList bodyFiles(const QString& body, const QString& baseFolder);
 
     // Writes the file at path exactly (no extension rule). False with *error
     // (naming the file) on failure.

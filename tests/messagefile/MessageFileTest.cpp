@@ -49,6 +49,12 @@ QByteArray binary(int size, int seed)
     return b;
 }
 
+// Bytes whose content reads as a PNG picture (its signature first).
+QByteArray png(int size, int seed)
+{
+    return QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + binary(size, seed);
+}
+
 // A message file as the layout describes it, written by hand (UTF-16LE, BOM, CR LF).
 void writeMessage(const QString& path, const QString& text)
 {
@@ -185,8 +191,8 @@ TEST_F(MessageRoundTrip, AttachmentsAndImagesComeBackByteIdentical)
 {
     writeBytes(folder + QStringLiteral("/report.pdf"), binary(100000, 1));
     writeBytes(folder + QStringLiteral("/empty.txt"), QByteArray());
-    writeBytes(folder + QStringLiteral("/img/Logo.png"), binary(3000, 2));
-    writeBytes(folder + QStringLiteral("/other/logo.png"), binary(2000, 3));
+    writeBytes(folder + QStringLiteral("/img/Logo.png"), png(3000, 2));
+    writeBytes(folder + QStringLiteral("/other/logo.png"), png(2000, 3));
     MessageFileWriter::Content c;
     c.subject = QStringLiteral("Offerta ☃ speciale");
     c.priority = QStringLiteral("LW");
@@ -217,8 +223,8 @@ TEST_F(MessageRoundTrip, AttachmentsAndImagesComeBackByteIdentical)
     EXPECT_TRUE(u.attachmentFile(1).isEmpty()); // a zero-byte file is not recreated
     const QString logo = u.imageFile(QStringLiteral("img/Logo.png"));
     const QString other = u.imageFile(QStringLiteral("file://%1/other/logo.png").arg(folder));
-    EXPECT_EQ(readBytes(logo), binary(3000, 2));
-    EXPECT_EQ(readBytes(other), binary(2000, 3));
+    EXPECT_EQ(readBytes(logo), png(3000, 2));
+    EXPECT_EQ(readBytes(other), png(2000, 3));
     EXPECT_NE(logo, other); // same name, two files
     EXPECT_TRUE(u.imageFile(QStringLiteral("https://x.org/r.png")).isEmpty());
     EXPECT_TRUE(QFileInfo(logo).absolutePath() + u'/' == work);
@@ -254,13 +260,66 @@ TEST_F(MessageRoundTrip, UnreadableAttachmentFailsNamingItAndKeepsTheOldFile)
     EXPECT_FALSE(MessageFileWriter::write(path, c, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("gone.pdf")));
     EXPECT_EQ(readBytes(path), QByteArray("previous"));
-
-    c.attachments.clear();
-    c.body = QStringLiteral("<img src=\"missing.png\">");
-    EXPECT_FALSE(MessageFileWriter::write(path, c, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("missing.png")));
-    EXPECT_EQ(readBytes(path), QByteArray("previous"));
 }
+
+TEST_F(MessageRoundTrip, AMissingImageIsLeftOutAndTheSaveGoesOn)
+{
+    const QString path = folder + QStringLiteral("/m.pmzx");
+    MessageFileWriter::Content c;
+    c.body = QStringLiteral("<img src=\"missing.png\"><p>text</p>");
+    QString error;
+    ASSERT_TRUE(MessageFileWriter::write(path, c, &error)) << error.toStdString();
+    const auto m = MessageFile::read(path);
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->entries.isEmpty());
+    EXPECT_TRUE(m->body.contains(QStringLiteral("missing.png")));
+}
+
+// A page may name any local file; only the pictures it shows travel with it.
+struct EmbedCase
+{
+    const char* name;
+    const char* element; // %1 is the referenced file
+    bool embedded;
+};
+
+class EmbeddedFiles : public ::testing::TestWithParam<EmbedCase>
+{
+};
+
+TEST_P(EmbeddedFiles, OnlyImagesTheMessageShows)
+{
+    const QString folder = scratch(QStringLiteral("embed"));
+    writeBytes(folder + QStringLiteral("/pic.png"), png(400, 5));
+    writeBytes(folder + QStringLiteral("/private.key"), QByteArray("-----BEGIN PRIVATE KEY-----\nsecret\n"));
+    const QString body = QString::fromUtf8(GetParam().element).arg(folder);
+    const QStringList files = MessageFileWriter::bodyFiles(body, folder);
+    EXPECT_EQ(files.size(), GetParam().embedded ? 1 : 0) << files.join(u' ').toStdString();
+
+    MessageFileWriter::Content c;
+    c.body = body;
+    const QString path = folder + QStringLiteral("/m.pmzx");
+    ASSERT_TRUE(MessageFileWriter::write(path, c));
+    const QString text = platform::TextFile::read(path).text;
+    EXPECT_FALSE(text.contains(QStringLiteral("private.key>]")));
+    EXPECT_FALSE(text.contains(QString::fromLatin1(QByteArray("-----BEGIN PRIVATE KEY-----").toBase64().left(20))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Body, EmbeddedFiles,
+    ::testing::Values(EmbedCase{"img", "<img src=\"pic.png\">", true},
+                      EmbedCase{"imgAbsoluteFileUrl", "<img src=\"FILE://%1/pic.png\">", true},
+                      EmbedCase{"inputImage", "<input type=\"IMAGE\" src=\"pic.png\">", true},
+                      EmbedCase{"tableBackground", "<table background=\"pic.png\"><tr><td>x</td></tr></table>", true},
+                      EmbedCase{"scriptPrivateFile", "<script src=\"%1/private.key\"></script>", false},
+                      EmbedCase{"iframePrivateFile", "<iframe src=\"private.key\"></iframe>", false},
+                      EmbedCase{"embedPrivateFile", "<embed src=\"private.key\">", false},
+                      EmbedCase{"imgNamingPrivateFile", "<img src=\"private.key\">", false},
+                      EmbedCase{"backgroundNamingPrivateFile", "<body background=\"%1/private.key\">x</body>", false},
+                      EmbedCase{"scriptPicture", "<script src=\"pic.png\"></script>", false},
+                      EmbedCase{"remoteImage", "<img src=\"HTTPS://example.org/pic.png\">", false},
+                      EmbedCase{"textInput", "<input type=\"text\" src=\"pic.png\">", false}),
+    testsupport::CaseName());
 
 TEST_F(MessageRoundTrip, MissingFolderFailsNamingTheFile)
 {
