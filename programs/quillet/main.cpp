@@ -1,13 +1,9 @@
+#include "editor/ui/QuilletMain.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillet"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quillet"));
-    window.resize(720, 502);
-    window.show();
-    return app.exec();
+    return QuilletMain::Main(app);
 }

@@ -1,12 +1,12 @@
 #include "main/frame/ui/frmMessage.h"
 #include "main/language/ui/WindowTextsUi.h"
 
+#include "common/ErrorReport.h"
 #include "common/MessageCodes.h"
 #include "common/bError.h"
 #include "common/ui/TaskDialog.h"
 #include "common/ui/bMessage.h"
 #include "main/frame/ConfirmedActions.h"
-#include "main/frame/ErrorReport.h"
 #include "main/frame/PostmireContext.h"
 #include "main/frame/Startup.h"
 #include "platform/Database.h"

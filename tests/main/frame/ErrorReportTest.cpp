@@ -1,4 +1,4 @@
-#include "main/frame/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "common/clsURLutility.h"
 #include "platform/AppSettings.h"
 #include "platform/Http.h"

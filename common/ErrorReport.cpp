@@ -1,4 +1,4 @@
-#include "main/frame/ErrorReport.h"
+#include "common/ErrorReport.h"
 
 #include "common/SqlValues.h"
 #include "common/bFunctions.h"

@@ -1,0 +1,67 @@
+#include "editor/MessageOpening.h"
+
+#include "editor/ImageAdoption.h"
+#include "messagefile/MessageFile.h"
+#include "messagefile/UnpackedMessage.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+std::optional<MessageOpening::Opened> MessageOpening::open(const QString& path, const QString& workFolder,
+                                                           Failure* failure, QString* error)
+{
+    auto fail = [&](Failure why, const QString& text) -> std::optional<Opened> {
+        if (failure)
+            *failure = why;
+        if (error)
+            *error = text;
+        return std::nullopt;
+    };
+    if (failure)
+        *failure = Failure::None;
+    if (!MessageFile::ControllaFormatoFileMessaggio(path))
+        return fail(Failure::NotMessageFile,
+                    QStringLiteral("%1: not a message file").arg(QDir::toNativeSeparators(path)));
+    QString why;
+    const std::optional<MessageFile> file = MessageFile::read(path, &why);
+    if (!file)
+        return fail(Failure::Unreadable, why);
+
+    Opened o;
+    o.path = path;
+    o.workFolder = platform::Paths::withSlash(workFolder);
+    o.version = file->version4 ? 4 : 3;
+    o.subject = file->subject;
+    o.highPriority = file->priority == QLatin1String("HI");
+    o.lowPriority = file->priority == QLatin1String("LW");
+    const QString messageFolder = QFileInfo(path).absolutePath();
+
+    if (file->version4) {
+        const UnpackedMessage unpacked = UnpackedMessage::unpack(*file, o.workFolder);
+        o.problems = unpacked.problems();
+        for (int i = 0; i < file->attachmentLines.size(); ++i) {
+            const QString local = unpacked.attachmentFile(i);
+            if (local.isEmpty())
+                o.problems << QStringLiteral("%1: the attachment is not in the file")
+                                  .arg(platform::Paths::fileName(file->attachmentLines.at(i).trimmed()));
+            else
+                o.attachments << local;
+        }
+        const ImageAdoption::Result adopted =
+            ImageAdoption::adopt(file->body, messageFolder, o.workFolder,
+                                 [&unpacked](const QString& ref) { return unpacked.imageFile(ref); });
+        o.body = adopted.html;
+    } else {
+        for (const QString& line : file->attachmentLines) {
+            const QString listed = line.trimmed();
+            const QString local = platform::Paths::normalize(listed);
+            if (QFileInfo(local).isFile())
+                o.attachments << local;
+            else
+                o.missingAttachments << platform::Paths::fileName(listed);
+        }
+        o.body = ImageAdoption::adopt(file->body, messageFolder, o.workFolder).html;
+    }
+    return o;
+}

@@ -1,0 +1,338 @@
+#include "editor/ui/HtmlView.h"
+
+#include "editor/DocumentImport.h"
+#include "editor/ui/HtmlViewBridge.h"
+
+#include <QChildEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMimeData>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+// The page of a view: it loads only the files the view hands it, and opens
+// no windows.
+class HtmlViewPage : public QWebEnginePage
+{
+public:
+    explicit HtmlViewPage(QObject* parent) : QWebEnginePage(parent) {}
+    QUrl expected;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        if (!isMainFrame)
+            return false;
+        return url.matches(expected, QUrl::RemoveFragment | QUrl::RemoveQuery);
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+};
+
+namespace {
+
+QString quoted(const QString& text)
+{
+    // A JSON string is a valid JavaScript string literal.
+    QString json = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+    return json.mid(1, json.size() - 2);
+}
+
+QString channelScript()
+{
+    QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+const char* const BridgeScript = R"JS(
+(function () {
+  if (window.__quillet) return;
+  var q = window.__quillet = { bridge: null, sheet: null };
+  if (EDITABLE) document.designMode = 'on';
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    var b = q.bridge = channel.objects.quilletBridge;
+    document.addEventListener('input', function () { b.changed(); }, true);
+    document.addEventListener('keyup', function (e) { b.keyUp(e.keyCode); }, true);
+    document.addEventListener('mouseup', function (e) { b.mouseUp(e.button, e.clientX, e.clientY); }, true);
+    var last = 0;
+    document.addEventListener('mousemove', function (e) {
+      var now = Date.now();
+      if (now - last > 50) { last = now; b.mouseMove(e.clientX, e.clientY); }
+    }, true);
+    document.addEventListener('click', function () { b.click(); }, true);
+    document.addEventListener('dblclick', function (e) { b.doubleClick(e.target && e.target.tagName ? e.target.tagName : ''); }, true);
+    document.addEventListener('selectionchange', function () { b.selection(); }, true);
+    b.ready();
+  });
+})();
+)JS";
+
+const char* const DocumentHtmlScript = R"JS(
+(function () {
+  var d = document, s = '';
+  if (d.doctype) s = new XMLSerializer().serializeToString(d.doctype) + '\n';
+  return s + (d.documentElement ? d.documentElement.outerHTML : '');
+})()
+)JS";
+
+QString crlf(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+} // namespace
+
+HtmlView::HtmlView(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new QWebEngineView(this);
+    m_page = new HtmlViewPage(m_view);
+    m_view->setPage(m_page);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    layout->addWidget(m_view);
+
+    QWebEngineSettings* s = m_page->settings();
+    // The page's own scripts never run; the editor's script runs in its own world.
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+
+    m_channel = new QWebChannel(this);
+    m_bridge = new HtmlViewBridge(this);
+    m_channel->registerObject(QStringLiteral("quilletBridge"), m_bridge);
+    m_page->setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
+
+    QWebEngineScript script;
+    script.setName(QStringLiteral("quillet-bridge"));
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(channelScript() + QString::fromLatin1(BridgeScript)
+                                               .replace(QStringLiteral("EDITABLE"), mode == Mode::Design
+                                                                                        ? QStringLiteral("true")
+                                                                                        : QStringLiteral("false")));
+    m_page->scripts().insert(script);
+
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        m_loading = true;
+        m_bridgeReady = false;
+    });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        m_loading = false;
+        emit documentComplete(ok);
+    });
+    m_view->installEventFilter(this);
+    watchFocusProxy();
+}
+
+HtmlView::~HtmlView()
+{
+    removePageFiles();
+}
+
+void HtmlView::watchFocusProxy()
+{
+    QWidget* proxy = m_view->focusProxy();
+    if (proxy && proxy != m_focusProxy) {
+        m_focusProxy = proxy;
+        proxy->installEventFilter(this);
+    }
+}
+
+bool HtmlView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::ChildAdded)
+        QTimer::singleShot(0, this, &HtmlView::watchFocusProxy);
+    if (!m_dropType.isEmpty() && watched == m_focusProxy) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDropEvent*>(event);
+            if (e->mimeData() && e->mimeData()->hasFormat(m_dropType)) {
+                e->acceptProposedAction();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            if (e->mimeData() && e->mimeData()->hasFormat(m_dropType)) {
+                e->acceptProposedAction();
+                emit customDropped(e->mimeData()->data(m_dropType));
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool HtmlView::loadHtml(const QString& html, const QString& folder, QString* error)
+{
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("%1: the folder cannot be created").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    const QString name = QStringLiteral(".quillet-%1-%2.html")
+                             .arg(m_mode == Mode::Design ? QStringLiteral("design") : QStringLiteral("preview"))
+                             .arg(++m_pageCounter);
+    const QString path = QDir(folder).filePath(name);
+    if (!DocumentImport::writePage(path, html, error))
+        return false;
+    const QStringList previous = m_writtenPages;
+    m_writtenPages = {path};
+    for (const QString& old : previous)
+        QFile::remove(old);
+    loadFile(path);
+    return true;
+}
+
+void HtmlView::loadFile(const QString& path)
+{
+    m_pageFile = path;
+    m_bridgeReady = false;
+    m_loading = true;
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    m_page->expected = url;
+    m_view->load(url);
+}
+
+void HtmlView::removePageFiles()
+{
+    for (const QString& old : std::as_const(m_writtenPages))
+        QFile::remove(old);
+    m_writtenPages.clear();
+}
+
+void HtmlView::runScript(const QString& script, std::function<void(const QVariant&)> done) const
+{
+    if (done)
+        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [done](const QVariant& v) { done(v); });
+    else
+        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+}
+
+QVariant HtmlView::runScriptNow(const QString& script, bool* ok, int timeoutMs) const
+{
+    QEventLoop loop;
+    QVariant result;
+    bool answered = false;
+    QPointer<const HtmlView> self(this);
+    auto state = std::make_shared<QPointer<QEventLoop>>(&loop);
+    runScript(script, [state, &result, &answered](const QVariant& v) {
+        if (!*state)
+            return; // the caller gave up waiting
+        result = v;
+        answered = true;
+        (*state)->quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!answered)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    *state = nullptr;
+    if (ok)
+        *ok = answered;
+    return result;
+}
+
+void HtmlView::documentHtml(std::function<void(const QString&)> done) const
+{
+    runScript(QString::fromLatin1(DocumentHtmlScript), [done](const QVariant& v) { done(crlf(v.toString())); });
+}
+
+QString HtmlView::documentHtmlNow(bool* ok, int timeoutMs) const
+{
+    bool answered = false;
+    const QVariant v = runScriptNow(QString::fromLatin1(DocumentHtmlScript), &answered, timeoutMs);
+    if (ok)
+        *ok = answered && v.typeId() == QMetaType::QString;
+    return crlf(v.toString());
+}
+
+void HtmlView::execCommand(const QString& command, const QString& value)
+{
+    runScript(QStringLiteral("document.execCommand(%1, false, %2);").arg(quoted(command), quoted(value)));
+}
+
+void HtmlView::insertHtml(const QString& html)
+{
+    // Without a caret in the page the text goes to the end of the body.
+    runScript(QStringLiteral("(function(h){var s=window.getSelection();"
+                             "if(!s||s.rangeCount===0||!document.body.contains(s.anchorNode)){"
+                             "var r=document.createRange();r.selectNodeContents(document.body);r.collapse(false);"
+                             "s.removeAllRanges();s.addRange(r);}"
+                             "document.execCommand('insertHTML',false,h);})(%1);")
+                  .arg(quoted(html)));
+}
+
+void HtmlView::setBodyText(const QString& text)
+{
+    runScript(QStringLiteral("(function(t){if(document.body)document.body.innerText=t;})(%1);").arg(quoted(text)));
+}
+
+void HtmlView::setShowBorders(bool on)
+{
+    m_showBorders = on;
+    applyDecorations();
+}
+
+void HtmlView::setShowDetails(bool on)
+{
+    m_showDetails = on;
+    applyDecorations();
+}
+
+void HtmlView::applyDecorations()
+{
+    // A style sheet adopted by the document: it shows, but is never part of
+    // the document's HTML.
+    QString css;
+    if (m_showBorders)
+        css += QStringLiteral("table, td, th { outline: 1px dashed #b0b0b0; outline-offset: -1px; } ");
+    if (m_showDetails)
+        css += QStringLiteral("br::after { content: '\\21B5'; color: #a0a0a0; } "
+                              "input[type=hidden] { display: inline-block !important; outline: 1px dotted #c00; } ");
+    runScript(QStringLiteral("(function(c){var q=window.__quillet;if(!q)return;"
+                             "if(!q.sheet){q.sheet=new CSSStyleSheet();"
+                             "document.adoptedStyleSheets=document.adoptedStyleSheets.concat([q.sheet]);}"
+                             "q.sheet.replaceSync(c);})(%1);")
+                  .arg(quoted(css)));
+}
+
+void HtmlView::onBridgeReady()
+{
+    m_bridgeReady = true;
+    applyDecorations();
+    emit bridgeConnected();
+}
+
+void HtmlView::setFocusToPage()
+{
+    m_view->setFocus();
+}

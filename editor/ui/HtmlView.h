@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+
+class QWebChannel;
+class QWebEngineView;
+class HtmlViewBridge;
+class HtmlViewPage;
+
+// One view of the message's HTML on a Qt WebEngine page: the design view
+// (editable) or the preview. Every exchange with the page goes through this
+// class, so the editing commands grow here.
+//
+// Pages are always loaded from files (never setHtml, which is limited to
+// 2 MB): loadHtml writes the text as a page file into a folder (the message's
+// work folder, where its pictures lie under their bare names) and loads it.
+// The page's own scripts never run; the editor's script lives in a world of
+// its own and talks to this class over a web channel. The page may not
+// navigate away nor open windows.
+class HtmlView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Mode { Design, Preview };
+    explicit HtmlView(Mode mode, QWidget* parent = nullptr);
+    ~HtmlView() override;
+
+    Mode mode() const { return m_mode; }
+    QWebEngineView* webView() const { return m_view; }
+
+    // Writes html (UTF-8 with byte-order mark) as a page file of this view in
+    // folder and loads it. False with the reason when the file cannot be written.
+    bool loadHtml(const QString& html, const QString& folder, QString* error = nullptr);
+    // Loads a page file as it is.
+    void loadFile(const QString& path);
+    // The page file being shown.
+    QString pageFile() const { return m_pageFile; }
+    bool isLoading() const { return m_loading; }
+    // Removes the page files this view wrote.
+    void removePageFiles();
+
+    // The document as HTML: doctype and root element, CR LF line ends.
+    void documentHtml(std::function<void(const QString&)> done) const;
+    // The same, waiting for the answer while the window's events go on; an
+    // empty text and *ok false when the page did not answer in time.
+    QString documentHtmlNow(bool* ok = nullptr, int timeoutMs = 15000) const;
+
+    // Runs a script of the editor (never the page's own world).
+    void runScript(const QString& script, std::function<void(const QVariant&)> done = {}) const;
+    // The same, waiting for the result.
+    QVariant runScriptNow(const QString& script, bool* ok = nullptr, int timeoutMs = 15000) const;
+
+    // document.execCommand on the design page.
+    void execCommand(const QString& command, const QString& value = QString());
+    // Pastes HTML at the current selection (replacing what is selected).
+    void insertHtml(const QString& html);
+    // Replaces the body's content with the text as plain text.
+    void setBodyText(const QString& text);
+    // Outlines of tables and cells; marks of hidden elements.
+    void setShowBorders(bool on);
+    void setShowDetails(bool on);
+    bool showBorders() const { return m_showBorders; }
+    bool showDetails() const { return m_showDetails; }
+
+    // True once the editor's script answered on the loaded page.
+    bool bridgeReady() const { return m_bridgeReady; }
+
+    // Accepts drops of this type itself (the drop handler decides what to
+    // insert); other drops go to the page.
+    void setCustomDropType(const QString& mimeType) { m_dropType = mimeType; }
+
+    void setFocusToPage();
+
+signals:
+    // A load handed to the page has finished (ok false: it failed).
+    void documentComplete(bool ok);
+    // The page's script is connected (after documentComplete in most cases).
+    void bridgeConnected();
+    // The user changed the document.
+    void contentChanged();
+    void keyReleased(int key);
+    void mouseReleased(int button, int x, int y);
+    void mouseMoved(int x, int y);
+    void clicked();
+    void doubleClicked(const QString& tagName);
+    void selectionChanged();
+    // A drop of the custom drop type arrived over the page.
+    void customDropped(const QByteArray& data);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onBridgeReady();
+    void applyDecorations();
+    void watchFocusProxy();
+
+    Mode m_mode;
+    QWebEngineView* m_view = nullptr;
+    HtmlViewPage* m_page = nullptr;
+    QWebChannel* m_channel = nullptr;
+    HtmlViewBridge* m_bridge = nullptr;
+    QString m_pageFile;
+    QStringList m_writtenPages;
+    int m_pageCounter = 0;
+    bool m_loading = false;
+    bool m_bridgeReady = false;
+    bool m_showBorders = false;
+    bool m_showDetails = false;
+    QString m_dropType;
+    QPointer<QWidget> m_focusProxy;
+
+    friend class HtmlViewBridge;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QApplication;
+#include <QStringList>
+class frmMain;
+
+// The start-up of the editor: its folders, the current language, the
+// account database, the log, the loader window and the main window, which
+// opens the message file of the command line. Every start opens a further
+// editor with a session folder of its own; a session left by an editor that
+// ended abnormally is offered back (its unsaved message) or cleaned.
+namespace QuilletMain {
+
+// The command line as one message file path: the arguments after the
+// program's name joined by blanks, double quotes removed.
+QString commandLinePath(const QStringList& arguments);
+
+// Runs the program; returns its exit code. POSTMIRE_EXIT_AFTER_MS (tests)
+// closes the main window that long after it is shown and prints
+// "MAIN_WINDOW visible=1 title=..." on standard output.
+int Main(QApplication& app);
+
+// The sessions of editors that ended abnormally: the newest one holding an
+// unsaved message is offered back into the window (true when the user took
+// it); sessions without one are removed, older ones wait for a later start.
+bool offerRecovery(frmMain& window, const QString& elaborationFolder);
+
+} // namespace QuilletMain
