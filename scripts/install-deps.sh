@@ -14,6 +14,8 @@ PACKAGES=(
   libsqlite3-dev libsodium-dev libvmime-dev libgnutls28-dev libgsasl-dev libgumbo-dev
   # import sources: Excel (.xls), Access (.mdb/.accdb), SQL Server over ODBC, Outlook data files
   libfreexl-dev mdbtools-dev unixodbc-dev unixodbc odbcinst tdsodbc libqt6sql6-odbc libpst-dev
+  # the editor's document import: Word documents through LibreOffice without a window, Outlook .msg files
+  libreoffice-writer-nogui libemail-outlook-message-perl
   # tests
   libgtest-dev libgmock-dev googletest python3-aiosmtpd openssl dovecot-pop3d xvfb xauth
   # import tests: the SQLite ODBC driver stands in for SQL Server; .xls fixtures are made with xlwt
