@@ -36,6 +36,11 @@ std::optional<MessageOpening::Opened> MessageOpening::open(const QString& path, 
     o.highPriority = file->priority == QLatin1String("HI");
     o.lowPriority = file->priority == QLatin1String("LW");
     const QString messageFolder = QFileInfo(path).absolutePath();
+    // The layout ends the body with a line end of its own; it is not part of
+    // the page (kept, it would grow the page by a line at every save).
+    QString body = file->body;
+    if (body.endsWith(QStringLiteral("\r\n")))
+        body.chop(2);
 
     if (file->version4) {
         const UnpackedMessage unpacked = UnpackedMessage::unpack(*file, o.workFolder);
@@ -48,9 +53,8 @@ std::optional<MessageOpening::Opened> MessageOpening::open(const QString& path, 
             else
                 o.attachments << local;
         }
-        const ImageAdoption::Result adopted =
-            ImageAdoption::adopt(file->body, messageFolder, o.workFolder,
-                                 [&unpacked](const QString& ref) { return unpacked.imageFile(ref); });
+        const ImageAdoption::Result adopted = ImageAdoption::adopt(
+            body, messageFolder, o.workFolder, [&unpacked](const QString& ref) { return unpacked.imageFile(ref); });
         o.body = adopted.html;
     } else {
         for (const QString& line : file->attachmentLines) {
@@ -61,7 +65,7 @@ std::optional<MessageOpening::Opened> MessageOpening::open(const QString& path, 
             else
                 o.missingAttachments << platform::Paths::fileName(listed);
         }
-        o.body = ImageAdoption::adopt(file->body, messageFolder, o.workFolder).html;
+        o.body = ImageAdoption::adopt(body, messageFolder, o.workFolder).html;
     }
     return o;
 }

@@ -35,6 +35,43 @@ QIcon letterIcon(const QString& letter, bool bold, bool italic, bool underline)
     return QIcon(pm);
 }
 
+// Small line drawings for the clipboard and print commands.
+QIcon drawnIcon(const char* kind)
+{
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1.2));
+    const QByteArray k(kind);
+    if (k == "copy") {
+        p.setBrush(QColor(235, 240, 250));
+        p.drawRect(QRectF(3.5, 3.5, 9, 11));
+        p.drawRect(QRectF(7.5, 6.5, 9, 11));
+    } else if (k == "paste") {
+        p.setBrush(QColor(222, 196, 150));
+        p.drawRoundedRect(QRectF(3.5, 4.5, 13, 14), 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6.5, 8.5, 7, 8));
+        p.setBrush(QColor(150, 150, 150));
+        p.drawRect(QRectF(7.5, 2.5, 5, 3));
+    } else if (k == "all") {
+        p.setPen(QPen(QColor(60, 60, 60), 1.2, Qt::DashLine));
+        p.drawRect(QRectF(3.5, 3.5, 13, 13));
+        p.setPen(QPen(QColor(60, 60, 60), 1.2));
+        p.drawLine(QPointF(6.5, 8), QPointF(13.5, 8));
+        p.drawLine(QPointF(6.5, 12), QPointF(13.5, 12));
+    } else if (k == "print") {
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5.5, 2.5, 9, 6));
+        p.setBrush(QColor(190, 190, 200));
+        p.drawRoundedRect(QRectF(2.5, 8.5, 15, 7), 1.5, 1.5);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(5.5, 13.5, 9, 5));
+    }
+    return QIcon(pm);
+}
+
 } // namespace
 
 EditorCommandBars::EditorCommandBars(QMainWindow* window) : QObject(window), m_window(window)
@@ -171,12 +208,13 @@ EditorCommandBars::EditorCommandBars(QMainWindow* window) : QObject(window), m_w
     icon("cmdImpHTML", QStyle::SP_DriveNetIcon);
     icon("cmdCheckSpam", QStyle::SP_MessageBoxWarning);
     icon("cmdTrova", QStyle::SP_FileDialogContentsView);
-    command(QStringLiteral("cmdBold"))->setIcon(letterIcon(QStringLiteral("G"), true, false, false));
-    command(QStringLiteral("cmdItalic"))->setIcon(letterIcon(QStringLiteral("C"), false, true, false));
-    command(QStringLiteral("cmdUnderline"))->setIcon(letterIcon(QStringLiteral("S"), false, false, true));
+    command(QStringLiteral("cmdSelezionaTutto"))->setIcon(drawnIcon("all"));
+    command(QStringLiteral("cmdBold"))->setIcon(letterIcon(QStringLiteral("B"), true, false, false));
+    command(QStringLiteral("cmdItalic"))->setIcon(letterIcon(QStringLiteral("I"), false, true, false));
+    command(QStringLiteral("cmdUnderline"))->setIcon(letterIcon(QStringLiteral("U"), false, false, true));
     command(QStringLiteral("cmdTaglia"))->setIcon(letterIcon(QStringLiteral("✂"), false, false, false));
-    command(QStringLiteral("cmdCopia"))->setIcon(letterIcon(QStringLiteral("⎘"), false, false, false));
-    command(QStringLiteral("cmdIncolla"))->setIcon(letterIcon(QStringLiteral("📋"), false, false, false));
+    command(QStringLiteral("cmdCopia"))->setIcon(drawnIcon("copy"));
+    command(QStringLiteral("cmdIncolla"))->setIcon(drawnIcon("paste"));
     command(QStringLiteral("cmdHR"))->setIcon(letterIcon(QStringLiteral("―"), true, false, false));
     command(QStringLiteral("cmdTable"))->setIcon(letterIcon(QStringLiteral("▦"), false, false, false));
     command(QStringLiteral("cmdImage"))->setIcon(letterIcon(QStringLiteral("▣"), false, false, false));
@@ -188,7 +226,7 @@ EditorCommandBars::EditorCommandBars(QMainWindow* window) : QObject(window), m_w
     command(QStringLiteral("cmdRight"))->setIcon(letterIcon(QStringLiteral("⇥"), false, false, false));
     command(QStringLiteral("cmdSX"))->setIcon(letterIcon(QStringLiteral("«"), false, false, false));
     command(QStringLiteral("cmdDX"))->setIcon(letterIcon(QStringLiteral("»"), false, false, false));
-    command(QStringLiteral("cmdStampa"))->setIcon(letterIcon(QStringLiteral("⎙"), false, false, false));
+    command(QStringLiteral("cmdStampa"))->setIcon(drawnIcon("print"));
     command(QStringLiteral("cmdShowDetails"))->setIcon(letterIcon(QStringLiteral("¶"), false, false, false));
     command(QStringLiteral("cmdShowBorder"))->setIcon(letterIcon(QStringLiteral("▢"), false, false, false));
 

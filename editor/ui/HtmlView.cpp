@@ -105,11 +105,27 @@ HtmlView::HtmlView(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new QWebEngineView(this);
-    m_page = new HtmlViewPage(m_view);
-    m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     layout->addWidget(m_view);
+    m_channel = new QWebChannel(this);
+    m_bridge = new HtmlViewBridge(this);
+    m_channel->registerObject(QStringLiteral("quilletBridge"), m_bridge);
+    newPage();
+    m_view->installEventFilter(this);
+    watchFocusProxy();
+}
 
+void HtmlView::newPage()
+{
+    // The old page goes first, so its renderer, with the whole old document,
+    // ends instead of serving the next page with its memory still held.
+    if (m_page) {
+        m_page->disconnect(this);
+        m_view->setPage(nullptr);
+        delete m_page;
+        m_page = nullptr;
+    }
+    m_page = new HtmlViewPage(m_view);
     QWebEngineSettings* s = m_page->settings();
     // The page's own scripts never run; the editor's script runs in its own world.
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
@@ -118,10 +134,6 @@ HtmlView::HtmlView(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode)
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-
-    m_channel = new QWebChannel(this);
-    m_bridge = new HtmlViewBridge(this);
-    m_channel->registerObject(QStringLiteral("quilletBridge"), m_bridge);
     m_page->setWebChannel(m_channel, QWebEngineScript::ApplicationWorld);
 
     QWebEngineScript script;
@@ -130,7 +142,7 @@ HtmlView::HtmlView(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode)
     script.setInjectionPoint(QWebEngineScript::DocumentReady);
     script.setRunsOnSubFrames(false);
     script.setSourceCode(channelScript() + QString::fromLatin1(BridgeScript)
-                                               .replace(QStringLiteral("EDITABLE"), mode == Mode::Design
+                                               .replace(QStringLiteral("EDITABLE"), m_mode == Mode::Design
                                                                                         ? QStringLiteral("true")
                                                                                         : QStringLiteral("false")));
     m_page->scripts().insert(script);
@@ -143,8 +155,8 @@ HtmlView::HtmlView(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode)
         m_loading = false;
         emit documentComplete(ok);
     });
-    m_view->installEventFilter(this);
-    watchFocusProxy();
+    m_view->setPage(m_page);
+    m_pageBytes = 0;
 }
 
 HtmlView::~HtmlView()
@@ -209,7 +221,12 @@ bool HtmlView::loadHtml(const QString& html, const QString& folder, QString* err
     m_writtenPages = {path};
     for (const QString& old : previous)
         QFile::remove(old);
+    // A large document (or one after it) gets a page of its own.
+    const qsizetype bytes = html.size();
+    if (m_pageBytes > LargePage || bytes > LargePage)
+        newPage();
     loadFile(path);
+    m_pageBytes = bytes;
     return true;
 }
 

@@ -97,6 +97,7 @@ protected:
 
 private:
     void onBridgeReady();
+    void newPage();
     void applyDecorations();
     void watchFocusProxy();
 
@@ -108,6 +109,8 @@ private:
     QString m_pageFile;
     QStringList m_writtenPages;
     int m_pageCounter = 0;
+    qsizetype m_pageBytes = 0; // size of the page last loaded
+    static constexpr qsizetype LargePage = 256 * 1024;
     bool m_loading = false;
     bool m_bridgeReady = false;
     bool m_showBorders = false;

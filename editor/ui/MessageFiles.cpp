@@ -22,6 +22,10 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/TextFile.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -32,6 +36,15 @@
 #include <QTimer>
 
 namespace {
+
+// A message file is read and written whole: the memory of those passes goes
+// back to the system once they are done, not kept by the allocator.
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 QuilletContext& ctx()
 {
@@ -83,9 +96,7 @@ void MessageFiles::NuovoMessaggio()
     // The new page is not post-processed: nothing of it changes the message.
     m_pendingPage.clear();
     w.DHTML->loadHtml(page, pageFolder());
-    w.CODE->blockSignals(true);
-    w.CODE->setText(page);
-    w.CODE->blockSignals(false);
+    w.setSourceText(page);
     w.setPreviewHtml(page);
     bError::wrtErrFree(QStringLiteral(" - Rinfresco"));
     bError::wrtErrFree(QStringLiteral(" - Form"));
@@ -131,9 +142,7 @@ bool MessageFiles::loadPage(const QString& html, bool markModified)
     }
     m_pendingPage = w.DHTML->pageFile();
     m_pendingModified = markModified;
-    w.CODE->blockSignals(true);
-    w.CODE->setText(html);
-    w.CODE->blockSignals(false);
+    w.setSourceText(html);
     return true;
 }
 
@@ -299,6 +308,7 @@ bool MessageFiles::ApriMessaggio(const QString& given)
     w.PercorsoFile = path;
     w.session().removeRecovery();
     m_recoveryDirty = false;
+    releaseFreedMemory();
     return true;
 }
 
@@ -354,6 +364,7 @@ bool MessageFiles::SalvaMessaggio(const QString& path)
     ctx().VERSIONE_FORMATO = 4;
     w.session().removeRecovery();
     m_recoveryDirty = false;
+    releaseFreedMemory();
     return true;
 }
 

@@ -27,7 +27,7 @@ frmAllegati::frmAllegati(QWidget* parent) : QWidget(parent)
     popAllegati = new QToolBar(this);
     popAllegati->setObjectName(QStringLiteral("popAllegati"));
     popAllegati->setIconSize(QSize(16, 16));
-    popAllegati->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    popAllegati->setToolButtonStyle(Qt::ToolButtonIconOnly);
     cmdAllegatiNew =
         popAllegati->addAction(style()->standardIcon(QStyle::SP_FileDialogNewFolder), QStringLiteral("Nuovo Allegato"));
     cmdAllegatiNew->setObjectName(QStringLiteral("cmdAllegatiNew"));

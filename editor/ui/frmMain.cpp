@@ -184,6 +184,8 @@ void frmMain::buildViews()
     Tbs->setTabToolTip(2, QStringLiteral("Anteprima..."));
     setCentralWidget(Tbs);
     connect(Tbs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1)
+            showSourceIfPending();
         if (index == 2)
             showPreviewIfPending();
     });
@@ -573,6 +575,30 @@ void frmMain::setPreviewHtml(const QString& html)
     m_previewPending = true;
     if (Tbs->currentIndex() == 2)
         showPreviewIfPending();
+}
+
+void frmMain::setSourceText(const QString& text)
+{
+    m_pendingSource = text;
+    m_sourcePending = true;
+    if (Tbs->currentIndex() == 1)
+        showSourceIfPending();
+}
+
+QString frmMain::sourceText() const
+{
+    return m_sourcePending ? m_pendingSource : CODE->text();
+}
+
+void frmMain::showSourceIfPending()
+{
+    if (!m_sourcePending)
+        return;
+    m_sourcePending = false;
+    CODE->blockSignals(true);
+    CODE->setText(m_pendingSource);
+    CODE->blockSignals(false);
+    m_pendingSource.clear();
 }
 
 void frmMain::showPreviewIfPending()

@@ -107,8 +107,12 @@ public:
     frmAllegati* allegati = nullptr;
     frmMemory* memory = nullptr;
 
-    // The preview shows this page when its tab is shown.
+    // The preview shows this page, and the source view this text, when
+    // their tab is shown (a large page costs nothing until then).
     void setPreviewHtml(const QString& html);
+    void setSourceText(const QString& text);
+    // The source view's text, including one not yet put into the view.
+    QString sourceText() const;
 
     // Layout file of the bars and panes ("LayoutEditor.dll").
     static constexpr const char* LayoutFile = "LayoutEditor.dll";
@@ -131,6 +135,7 @@ private:
     void CheckToolbarStatus();
     void dropSnippet(const QByteArray& dropped);
     void showPreviewIfPending();
+    void showSourceIfPending();
 
     EditorSession& m_session;
     frmMessage* m_host = nullptr;
@@ -141,6 +146,8 @@ private:
     FileChooser m_saveChooser;
     QString m_pendingPreview;
     bool m_previewPending = false;
+    QString m_pendingSource;
+    bool m_sourcePending = false;
     bool m_closing = false;
     bool m_closed = false;
     // Placement read at the start of the run (kept when closing maximised).

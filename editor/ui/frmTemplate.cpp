@@ -114,6 +114,7 @@ frmTemplate::frmTemplate(const QString& templateFolder, QWidget* parent)
     cmdImporta->setMinimumWidth(146);
     connect(cmdImporta, &QPushButton::clicked, this, &frmTemplate::cmdImporta_Click);
     bottom->addWidget(PRG, 1);
+    bottom->addStretch(0); // keeps the button its size while the bar is hidden
     bottom->addWidget(cmdImporta);
     layout->addLayout(bottom);
     EditorTextsUi::apply(this);

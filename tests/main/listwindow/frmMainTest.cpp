@@ -13,13 +13,17 @@
 #include "main/listwindow/ui/frmMain.h"
 #include "main/send/HistorySchema.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 #include "tests/common/ModalDriver.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -29,6 +33,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 
 #include <memory>
@@ -426,3 +431,32 @@ TEST_F(frmMainTest, AnUnreadableLanguageFileIsReported)
 }
 
 } // namespace
+
+TEST_F(frmMainTest, EditorCommandStartsTheEditorProgram)
+{
+    ASSERT_TRUE(QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/quillet")).isExecutable());
+    // The editor inherits the test's folders; it closes itself once shown.
+    qputenv("POSTMIRE_EXIT_AFTER_MS", "200");
+    auto w = load();
+    w->Dks_CommandClick(QStringLiteral("cmdEditor"));
+    qunsetenv("POSTMIRE_EXIT_AFTER_MS");
+    // The main program does not wait for it: its log tells that it ran and ended.
+    const QString log = platform::Paths::dataFolder() + QStringLiteral("Log_Quillet.xt2");
+    auto ended = [&log] {
+        QStringList lines;
+        return platform::TextFile::readLines(log, &lines) && !lines.isEmpty() &&
+               lines.last().startsWith(QStringLiteral("Fine applicazione...: "));
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!ended() && clock.elapsed() < 90000) {
+        QEventLoop pause;
+        QTimer::singleShot(100, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    EXPECT_TRUE(ended());
+    QStringList lines;
+    platform::TextFile::readLines(log, &lines);
+    EXPECT_TRUE(lines.contains(QStringLiteral("### Command ###")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("-- Command -- File:")).isEmpty());
+}

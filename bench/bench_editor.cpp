@@ -1,0 +1,257 @@
+// The editor with a large message: opening it until the design view shows it,
+// saving it, and the memory of the editor with its WebEngine processes.
+//   bench_editor [--html-kb N] [--images N] [--attachments N] [--runs N]
+// Prints: open_message_ms, save_message_ms (medians of the runs), editor_rss_mb
+// (the editor and its WebEngine processes, shared pages counted once) and
+// editor_rss_sum_mb (their resident sizes simply added up).
+#include "common/ui/bMessage.h"
+#include "editor/EditorSession.h"
+#include "editor/ImageAdoption.h"
+#include "editor/MessageOpening.h"
+#include "editor/QuilletContext.h"
+#include "editor/QuilletLog.h"
+#include "editor/ui/MessageFiles.h"
+#include "editor/ui/frmMain.h"
+#include "editor/ui/frmMessage.h"
+#include "messagefile/HtmlDocument.h"
+#include "messagefile/MessageFile.h"
+#include "messagefile/MessageFileWriter.h"
+#include "messagefile/UnpackedMessage.h"
+#include "platform/Paths.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+int option(const QStringList& args, const QString& name, int fallback)
+{
+    const qsizetype i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : fallback;
+}
+
+// Memory of a process and all its descendants, in kB: the sum of their
+// proportional set sizes (a page shared by several processes counts once in
+// all), and the plain sum of their resident sizes.
+struct TreeMemory
+{
+    qint64 pssKb = 0;
+    qint64 rssKb = 0;
+};
+
+qint64 field(const QByteArray& text, const char* name)
+{
+    for (const QByteArray& line : text.split('\n'))
+        if (line.startsWith(name))
+            return line.mid(qsizetype(strlen(name))).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+TreeMemory treeMemory(qint64 root)
+{
+    QHash<qint64, QList<qint64>> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray s = stat.readAll();
+        const qsizetype close = s.lastIndexOf(')');
+        const QList<QByteArray> fields = s.mid(close + 2).split(' ');
+        if (fields.size() > 1)
+            children[fields.at(1).toLongLong()].append(pid);
+    }
+    TreeMemory total;
+    QList<qint64> todo{root};
+    while (!todo.isEmpty()) {
+        const qint64 pid = todo.takeFirst();
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (status.open(QIODevice::ReadOnly) && rollup.open(QIODevice::ReadOnly)) {
+            const qint64 rss = field(status.readAll(), "VmRSS:");
+            const qint64 pss = field(rollup.readAll(), "Pss:");
+            total.rssKb += rss;
+            total.pssKb += pss;
+            if (qEnvironmentVariableIsSet("BENCH_EDITOR_PROCESSES")) {
+                QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+                cmd.open(QIODevice::ReadOnly);
+                QTextStream(stderr) << pid << " rss " << rss / 1024 << " MB pss " << pss / 1024 << " MB "
+                                    << cmd.readAll().replace('\0', ' ').left(100) << Qt::endl;
+            }
+        }
+        todo += children.value(pid);
+    }
+    return total;
+}
+
+QByteArray picture(int index)
+{
+    QImage image(320, 200, QImage::Format_RGB32);
+    QRandomGenerator rng(quint32(index + 1));
+    image.fill(QColor::fromHsv((index * 37) % 360, 120, 230));
+    QPainter p(&image);
+    for (int i = 0; i < 60; ++i) {
+        p.setPen(QColor::fromRgb(rng.generate()));
+        p.drawLine(int(rng.bounded(320)), int(rng.bounded(200)), int(rng.bounded(320)), int(rng.bounded(200)));
+    }
+    p.drawText(10, 20, QStringLiteral("Picture %1").arg(index));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void waitFor(frmMain& w)
+{
+    w.files().waitForLoad(120000);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QTemporaryDir root;
+    qputenv("POSTMIRE_DOCUMENTS", (root.path() + QStringLiteral("/documents")).toUtf8());
+    qputenv("POSTMIRE_CONFIG", (root.path() + QStringLiteral("/config")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int htmlKb = option(args, QStringLiteral("--html-kb"), 2048);
+    const int images = option(args, QStringLiteral("--images"), 50);
+    const int attachments = option(args, QStringLiteral("--attachments"), 5);
+    const int runs = std::max(1, option(args, QStringLiteral("--runs"), 3));
+
+    // The message: a long body of tables and paragraphs, pictures and attachments.
+    const QString source = root.path() + QStringLiteral("/source/");
+    QDir().mkpath(source + QStringLiteral("img"));
+    QString body = QStringLiteral("<!DOCTYPE html>\r\n<html><head><meta charset=\"utf-8\"><title>Bench</title></head>"
+                                  "<body style=\"font-family: Verdana\">\r\n");
+    for (int i = 0; i < images; ++i) {
+        QFile f(source + QStringLiteral("img/pic%1.png").arg(i));
+        f.open(QIODevice::WriteOnly);
+        f.write(picture(i));
+        body += QStringLiteral("<p><img src=\"img/pic%1.png\" width=\"320\" height=\"200\"></p>\r\n").arg(i);
+    }
+    int row = 0;
+    while (body.size() < htmlKb * 1024) {
+        body +=
+            QStringLiteral("<table width=\"600\" border=\"0\"><tr><td><b>Articolo %1</b></td><td>Lorem ipsum dolor sit "
+                           "amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt ut labore et dolore "
+                           "magna aliqua. :::nom::: :::email:::</td></tr></table>\r\n<p>Paragrafo %1 con "
+                           "<a href=\"http://www.example.com/%1\">un collegamento</a> e testo àèìòù.</p>\r\n")
+                .arg(row++);
+    }
+    body += QStringLiteral("</body></html>");
+    MessageFileWriter::Content content;
+    content.subject = QStringLiteral("Bench");
+    for (int i = 0; i < attachments; ++i) {
+        const QString path = source + QStringLiteral("attachment%1.bin").arg(i);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        QByteArray bytes(200 * 1024, Qt::Uninitialized);
+        for (char& c : bytes)
+            c = char(QRandomGenerator::global()->bounded(256));
+        f.write(bytes);
+        content.attachments << path;
+    }
+    content.body = body;
+    const QString message = source + QStringLiteral("bench.pmzx");
+    QString error;
+    if (!MessageFileWriter::write(message, content, &error)) {
+        QTextStream(stderr) << error << Qt::endl;
+        return 1;
+    }
+
+    QuilletContext& c = QuilletContext::instance();
+    c.setFolders();
+    platform::Paths::ensureFolders();
+    auto session = EditorSession::start(platform::Paths::dataSubfolder(QStringLiteral("Elaboration")));
+    auto* host = frmMessage::install();
+    bError::InitError(c, false);
+    auto* window = new frmMain(*session, host);
+    window->files().setRecoveryInterval(0);
+    window->Form_Load(QString());
+    waitFor(*window);
+    if (qEnvironmentVariableIsSet("BENCH_EDITOR_PROCESSES")) {
+        const TreeMemory idle = treeMemory(QCoreApplication::applicationPid());
+        QTextStream(stderr) << "idle editor: pss " << idle.pssKb / 1024 << " MB" << Qt::endl;
+    }
+
+    if (args.contains(QStringLiteral("--parts"))) {
+        // Where the time of an open goes, without the window.
+        QElapsedTimer t;
+        t.start();
+        auto s2 = EditorSession::start(root.path() + QStringLiteral("/parts"));
+        const QString work = s2->newWorkFolder();
+        const auto file = MessageFile::read(message);
+        QTextStream(stdout) << "parts_read_ms " << t.elapsed() << " ms\n";
+        t.restart();
+        const UnpackedMessage unpacked = UnpackedMessage::unpack(*file, work);
+        QTextStream(stdout) << "parts_unpack_ms " << t.elapsed() << " ms\n";
+        t.restart();
+        const auto adopted = ImageAdoption::adopt(file->body, source, work,
+                                                  [&unpacked](const QString& ref) { return unpacked.imageFile(ref); });
+        QTextStream(stdout) << "parts_adopt_ms " << t.elapsed() << " ms\n";
+        t.restart();
+        HtmlDocument doc(file->body);
+        QTextStream(stdout) << "parts_gumbo_ms " << t.elapsed() << " ms\n";
+        t.restart();
+        const auto opened = MessageOpening::open(message, s2->newWorkFolder());
+        QTextStream(stdout) << "parts_open_file_ms " << t.elapsed() << " ms\n";
+    }
+    QList<qint64> openMs, saveMs;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!window->ApriMessaggio(message))
+            return 1;
+        waitFor(*window);
+        openMs << clock.elapsed();
+        clock.restart();
+        if (!window->SalvaMessaggio(source + QStringLiteral("saved%1.pmzx").arg(run)))
+            return 1;
+        saveMs << clock.elapsed();
+    }
+    // Memory once the message shows, the WebEngine processes included.
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+    const TreeMemory memory = treeMemory(QCoreApplication::applicationPid());
+    std::sort(openMs.begin(), openMs.end());
+    std::sort(saveMs.begin(), saveMs.end());
+    QTextStream out(stdout);
+    out << "open_message_ms " << openMs.at(openMs.size() / 2) << " ms\n";
+    out << "save_message_ms " << saveMs.at(saveMs.size() / 2) << " ms\n";
+    out << "editor_rss_mb " << memory.pssKb / 1024 << " MB\n";
+    out << "editor_rss_sum_mb " << memory.rssKb / 1024 << " MB\n";
+    out.flush();
+
+    window->TITOLO_FILE = QStringLiteral("[x]");
+    window->close();
+    delete window;
+    bMessage::setHost(nullptr);
+    delete host;
+    session.reset();
+    return 0;
+}
