@@ -65,7 +65,7 @@ MessageFiles::MessageFiles(frmMain& window) : QObject(&window), w(window)
     m_recoveryTimer = new QTimer(this);
     m_recoveryTimer->setInterval(30000);
     connect(m_recoveryTimer, &QTimer::timeout, this, [this] {
-        if (m_recoveryDirty)
+        if (m_recoveryDirty && m_busy == 0)
             writeRecovery();
     });
     m_recoveryTimer->start();
@@ -254,6 +254,7 @@ bool MessageFiles::importTextFile(const QString& path)
 
 bool MessageFiles::ApriMessaggio(const QString& given)
 {
+    const Busy busyNow(m_busy);
     QuilletContext& c = ctx();
     c.ORIGINE_PAGINA = QuilletContext::FromMessage;
     bError::wrtErrFree(QStringLiteral("ApriMessaggio()"));
@@ -331,6 +332,7 @@ bool MessageFiles::SalvaMessaggioConNome()
 
 bool MessageFiles::SalvaMessaggio(const QString& path)
 {
+    const Busy busyNow(m_busy);
     MessageFileWriter::Content content;
     content.subject = w.Dks->txtOggetto->text();
     content.priority = MessageFileWriter::priorityCode(w.Dks->isChecked(QStringLiteral("cmdPriBassa")),
@@ -407,6 +409,7 @@ bool MessageFiles::runAside(const std::function<void()>& work)
 
 bool MessageFiles::convert(Kind kind, const QString& path)
 {
+    const Busy busyNow(m_busy);
     const QString routine = kind == Kind::Word ? QStringLiteral("ApriFileWord()") : QStringLiteral("ApriFileOutlook()");
     if (!w.confirmSave())
         return false;
@@ -464,6 +467,7 @@ void MessageFiles::setRecoveryInterval(int ms)
 
 bool MessageFiles::writeRecovery()
 {
+    const Busy busyNow(m_busy);
     if (!w.DaSalvare())
         return false;
     MessageFileWriter::Content content;

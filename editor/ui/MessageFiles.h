@@ -82,4 +82,12 @@ private:
     bool m_pendingModified = false;
     QTimer* m_recoveryTimer = nullptr;
     bool m_recoveryDirty = false;
+    // A file procedure is at work (the recovery copy waits for it).
+    int m_busy = 0;
+    struct Busy
+    {
+        explicit Busy(int& count) : m_count(count) { ++m_count; }
+        ~Busy() { --m_count; }
+        int& m_count;
+    };
 };
