@@ -233,14 +233,17 @@ void frmMain::Form_Load(const QString& commandLine, frmSplash* splash)
     bError::wrtErrFree(QStringLiteral("### Colori e Icone Tab ###"));
     Tbs->setCurrentIndex(0);
     bError::wrtErrFree(QStringLiteral("### xxxLANGUAGExxx ###"));
-    bLANG::CaricaLingua(ctx().APP_PATH + QStringLiteral("LANG_Quillet.lng"), &EditorTexts::assign,
-                        [splash](double value, double maximum) {
-                            if (!splash)
-                                return;
-                            splash->PRG->setRange(0, std::max(1.0, maximum));
-                            splash->PRG->setValue(std::min(value, std::max(1.0, maximum)));
-                            splash->PRG->repaint();
-                        });
+    const bLANG::LanguageState language =
+        bLANG::CaricaLingua(ctx().APP_PATH + QStringLiteral("LANG_Quillet.lng"), &EditorTexts::assign,
+                            [splash](double value, double maximum) {
+                                if (!splash)
+                                    return;
+                                splash->PRG->setRange(0, std::max(1.0, maximum));
+                                splash->PRG->setValue(std::min(value, std::max(1.0, maximum)));
+                                splash->PRG->repaint();
+                            });
+    if (m_host && language.LINGUA_CORRENTE > 0)
+        m_host->setLanguageName(language.names.value(language.LINGUA_CORRENTE - 1));
     bError::wrtErrFree(QStringLiteral("### CaricaNomiCampi ###"));
     QString error;
     if (!MergeFieldCaptions::CaricaNomiCampi(ctx().PATH_FILEIMP + QLatin1String(MergeFieldCaptions::FileName), &error))

@@ -55,6 +55,15 @@ QIcon frmMessage::programIcon() const
     return QIcon(pm);
 }
 
+QString frmMessage::commonButtonCaption(int buttonId) const
+{
+    if (buttonId != TaskDialog::YesButton)
+        return {};
+    if (m_language.isEmpty() || m_language.compare(QStringLiteral("Italiano"), Qt::CaseInsensitive) == 0)
+        return {};
+    return QStringLiteral("Yes");
+}
+
 void frmMessage::setImageSource(std::function<QString()> address, std::function<QString()> workFolder)
 {
     m_imageAddress = std::move(address);

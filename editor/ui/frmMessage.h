@@ -28,6 +28,10 @@ public:
     QIcon programIcon() const override;
     QString applicationTitle() const override { return QStringLiteral("Quillet"); }
     QString projectName() const override { return QStringLiteral("Quillet"); }
+    // The Yes button speaks the editor's language (the dialogs' own caption is Italian).
+    QString commonButtonCaption(int buttonId) const override;
+    // Name of the language the texts were applied in ("Italiano", "English").
+    void setLanguageName(const QString& name) { m_language = name; }
     void buttonClicked(TaskDialog& dialog, int buttonId) override;
 
     // The save of the question "id_cmdSalvaMess": true when saved.
@@ -52,6 +56,7 @@ private:
     void sendReport(TaskDialog& dialog);
 
     QPointer<QWidget> m_mainWindow;
+    QString m_language;
     std::function<bool()> m_save;
     bool m_lastSave = false;
     std::function<QString()> m_imageAddress;

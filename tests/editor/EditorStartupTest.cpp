@@ -2,6 +2,7 @@
 // the message dialogs' buttons and the recovery of an unsaved message.
 #include "common/ErrorReport.h"
 #include "common/MessageCodes.h"
+#include "common/ui/TaskDialog.h"
 #include "editor/EditorPlacement.h"
 #include "editor/ui/EditorCommandBars.h"
 #include "editor/ui/QuilletMain.h"
@@ -66,6 +67,8 @@ TEST_F(StartedInLanguage, ItalianTextsReachCommandsMenusTabsAndPanes)
     EXPECT_EQ(window->dckAllegati->windowTitle(), QStringLiteral("Allegati"));
     EXPECT_EQ(window->Dks->bar(QStringLiteral("TbMessaggio"))->windowTitle(), QStringLiteral("Messaggio"));
     EXPECT_EQ(bVAR::MessSalva2, QStringLiteral("Salvare le modifiche prima di continuare?"));
+    // The dialogs keep their own Italian "Sì".
+    EXPECT_EQ(host->commonButtonCaption(TaskDialog::YesButton), QString());
     // Free fields: the user's names, else the language's caption.
     EXPECT_EQ(caption(window, "cmdVarCampo1"), QStringLiteral("Reparto"));
     EXPECT_EQ(caption(window, "cmdVarCampo2"), QStringLiteral("Campo libero 2"));
@@ -83,6 +86,9 @@ TEST_F(StartedInLanguage, EnglishTextsAndWindowsBuiltLaterTakeTheirs)
     EXPECT_EQ(window->Dks->stcHelp->text(), QStringLiteral("Ready..."));
     EXPECT_EQ(window->allegati->windowTitle(), QStringLiteral("Attachments"));
     EXPECT_EQ(bVAR::Attenzione, QStringLiteral("Attention"));
+    // The save question's Yes button is no Italian "Sì" in an English editor.
+    EXPECT_EQ(host->commonButtonCaption(TaskDialog::YesButton), QStringLiteral("Yes"));
+    EXPECT_EQ(host->commonButtonCaption(TaskDialog::NoButton), QString());
     // The gallery is made at its first use and shows the language's texts.
     frmTemplate* gallery = window->templateGallery();
     EXPECT_EQ(gallery->windowTitle(), QStringLiteral("Templates"));
