@@ -213,9 +213,8 @@ Result check(const QString& file, const QList<Table>& tables, const QString& kin
         const QSet<QString> present(have.begin(), have.end());
         for (const QString& column : schemaColumns(t.createSql)) {
             if (!present.contains(column)) {
-                r.error = have.isEmpty()
-                              ? QStringLiteral("%1 holds no table %2: it is not %3").arg(file, table, kind)
-                              : QStringLiteral("%1: the table %2 has no column %3").arg(file, table, column);
+                r.error = have.isEmpty() ? QStringLiteral("%1 holds no table %2: it is not %3").arg(file, table, kind)
+                                         : QStringLiteral("%1: the table %2 has no column %3").arg(file, table, column);
                 return r;
             }
         }

@@ -76,7 +76,8 @@ QString AtScheduler::jobText(const QString& program, const QStringList& args)
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const QByteArray value = qgetenv(name);
         if (!value.isEmpty())
-            text += QStringLiteral("%1=%2; export %1\n").arg(QLatin1String(name), shellQuoted(QString::fromLocal8Bit(value)));
+            text += QStringLiteral("%1=%2; export %1\n")
+                        .arg(QLatin1String(name), shellQuoted(QString::fromLocal8Bit(value)));
     }
     text += QStringLiteral("exec ") + shellQuoted(program);
     for (const QString& a : args)

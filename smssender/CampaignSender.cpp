@@ -79,11 +79,11 @@ CampaignSender::Load CampaignSender::load(QString* error)
         if (m_ids.isEmpty())
             return Load::NothingToSend;
         QString why;
-        const QString stored = Database::scalar(m_s.history,
-                                                QStringLiteral("SELECT SMS01_PASSWORD FROM SMS01_INVII WHERE SMS01_ID = ?"),
-                                                {m_id})
-                                   .toString()
-                                   .trimmed();
+        const QString stored =
+            Database::scalar(m_s.history, QStringLiteral("SELECT SMS01_PASSWORD FROM SMS01_INVII WHERE SMS01_ID = ?"),
+                             {m_id})
+                .toString()
+                .trimmed();
         if (!SmsSecret::open(stored, &m.password, &why)) {
             *error = SmsTexts::text("PasswordUnreadable").arg(why);
             return Load::Failed;

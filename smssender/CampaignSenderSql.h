@@ -32,11 +32,11 @@ inline const QString CreditStop = QStringLiteral(
     "UPDATE SMS02_MESSAGGI SET SMS02_ERRORE = 1, SMS02_INVIATO = 0, SMS02_DATAINV = ?,"
     " SMS02_ORAINV = ?, SMS02_ELABORATO = 1, SMS02_STATO = 3 WHERE SMS02_ID_SMS01 = ? AND SMS02_ELABORATO = 0");
 // Sent, failed and not yet sent messages of the whole campaign (all runs).
-inline const QString Totals = QStringLiteral(
-    "SELECT coalesce(sum(SMS02_INVIATO <> 0), 0),"
-    " coalesce(sum(SMS02_INVIATO = 0 AND SMS02_ELABORATO <> 0 AND SMS02_STATO <> 3), 0),"
-    " coalesce(sum(SMS02_INVIATO = 0 AND (SMS02_ELABORATO = 0 OR SMS02_STATO = 3)), 0)"
-    " FROM SMS02_MESSAGGI WHERE SMS02_ID_SMS01 = ?");
+inline const QString Totals =
+    QStringLiteral("SELECT coalesce(sum(SMS02_INVIATO <> 0), 0),"
+                   " coalesce(sum(SMS02_INVIATO = 0 AND SMS02_ELABORATO <> 0 AND SMS02_STATO <> 3), 0),"
+                   " coalesce(sum(SMS02_INVIATO = 0 AND (SMS02_ELABORATO = 0 OR SMS02_STATO = 3)), 0)"
+                   " FROM SMS02_MESSAGGI WHERE SMS02_ID_SMS01 = ?");
 inline const QString Finished = QStringLiteral(
     "UPDATE SMS01_INVII SET SMS01_ELABORATO = 1, SMS01_DATAEND = ?, SMS01_ORAIEND = ?, SMS01_INVIATI = ?,"
     " SMS01_FALLITI = ?, SMS01_RIMASTI = ? WHERE SMS01_ID = ?");

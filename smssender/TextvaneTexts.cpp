@@ -43,5 +43,6 @@ TextvaneTexts TextvaneTexts::forCode(const QString& code)
 
 QString TextvaneTexts::caption(qint64 campaignId, int percent) const
 {
-    return captionHead + QString::number(campaignId) + captionMiddle + QString::number(percent) + QStringLiteral("%...");
+    return captionHead + QString::number(campaignId) + captionMiddle + QString::number(percent) +
+           QStringLiteral("%...");
 }

@@ -22,7 +22,8 @@ SmsAccounts::SmsAccounts(QSqlDatabase db) : m_db(std::move(db)) {}
 
 QString SmsAccounts::newPassword()
 {
-    return platform::AppSettings::value(QStringLiteral("Sms/NewAccountPassword"), QStringLiteral("pwdvalue")).toString();
+    return platform::AppSettings::value(QStringLiteral("Sms/NewAccountPassword"), QStringLiteral("pwdvalue"))
+        .toString();
 }
 
 QString SmsAccounts::newNumber()

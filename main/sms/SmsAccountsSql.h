@@ -19,10 +19,11 @@ inline const QString SetCredit = QStringLiteral(
     "UPDATE SM01_ACCOUNT SET SM01_CREDITO_VAL = ?, SM01_CREDITO_BASIC = ?, SM01_CREDITO_CLASSIC = ? WHERE SM01_ID = ?");
 inline const QString Delete = QStringLiteral("DELETE FROM SM01_ACCOUNT WHERE SM01_ID = ?");
 // The rows of one login (the password is compared after unsealing).
-inline const QString SameLogin = QStringLiteral(
-    "SELECT SM01_ID, SM01_PASSWORD FROM SM01_ACCOUNT WHERE SM01_FORNITORE = ? AND SM01_USERNAME = ?");
+inline const QString SameLogin =
+    QStringLiteral("SELECT SM01_ID, SM01_PASSWORD FROM SM01_ACCOUNT WHERE SM01_FORNITORE = ? AND SM01_USERNAME = ?");
 
-inline const QString SelectAuth = QStringLiteral("SELECT SM00_USERNAME, SM00_PASSWORD FROM SM00_AUTH WHERE SM00_CODE = 1");
+inline const QString SelectAuth =
+    QStringLiteral("SELECT SM00_USERNAME, SM00_PASSWORD FROM SM00_AUTH WHERE SM00_CODE = 1");
 inline const QString InsertAuth =
     QStringLiteral("INSERT INTO SM00_AUTH (SM00_CODE, SM00_USERNAME, SM00_PASSWORD) VALUES (1, ?, ?)");
 inline const QString UpdateAuth =

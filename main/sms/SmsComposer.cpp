@@ -39,8 +39,7 @@ bool writeLastMessage(const QString& text, bool create, QString* error)
 
 QString accountCaption(const SmsAccount& account)
 {
-    return account.username + QStringLiteral(" ( ") + SmsGateway::serviceName(account.service) +
-           QStringLiteral(" ) ");
+    return account.username + QStringLiteral(" ( ") + SmsGateway::serviceName(account.service) + QStringLiteral(" ) ");
 }
 
 qint64 estimate(qsizetype textLength, qint64 validRecipients)

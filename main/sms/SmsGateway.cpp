@@ -34,9 +34,7 @@ QString SmsGateway::serviceName(int service)
     return service >= 0 && service < serviceNames().size() ? serviceNames().at(service) : QString();
 }
 
-SmsGateway::SmsGateway(platform::IHttpClient& http, QString baseUrl) : m_http(http), m_baseUrl(std::move(baseUrl))
-{
-}
+SmsGateway::SmsGateway(platform::IHttpClient& http, QString baseUrl) : m_http(http), m_baseUrl(std::move(baseUrl)) {}
 
 QString SmsGateway::configuredBaseUrl()
 {
@@ -65,7 +63,8 @@ QUrl SmsGateway::serviceUrl(int service, QString* error) const
 SmsGateway::Exchange SmsGateway::post(const QUrl& url) const
 {
     Exchange ex;
-    const platform::HttpResponse r = m_http.post(url, QByteArray(), QByteArray(), TimeoutMs);
+    const platform::HttpResponse r =
+        m_http.post(url, QByteArray(), QByteArrayLiteral("application/x-www-form-urlencoded"), m_timeoutMs);
     if (!r.ok) {
         // The client names only the host, never the query with the password.
         ex.error = SmsTexts::text("GatewayNoAnswer").arg(r.error);

@@ -32,6 +32,8 @@ public:
     // Over an HTTP client; baseUrl is the gateway host ("https://host[:port]",
     // no trailing "/"), empty when not configured.
     SmsGateway(platform::IHttpClient& http, QString baseUrl);
+    // How long an answer is awaited (tests shorten it).
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     // The host of Servers.ini.
     static QString configuredBaseUrl();
 
@@ -92,4 +94,5 @@ private:
 
     platform::IHttpClient& m_http;
     QString m_baseUrl;
+    int m_timeoutMs = TimeoutMs;
 };

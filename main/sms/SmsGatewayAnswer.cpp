@@ -131,8 +131,8 @@ Send send(const QByteArray& body)
             haveStatus = true;
             s.status = value;
         } else if (key == QLatin1String("remaining_sms")) {
-            s.remaining = leadingNumber(value);
-            s.hasRemaining = true;
+            // A value that is no number says nothing of the credit left.
+            s.remaining = leadingNumber(value, &s.hasRemaining);
         } else if (key == QLatin1String("code")) {
             s.code = static_cast<int>(std::lround(std::clamp(leadingNumber(value), -1e9, 1e9)));
         } else if (key == QLatin1String("message")) {
@@ -143,8 +143,7 @@ Send send(const QByteArray& body)
         s.error = QStringLiteral("no status");
         return s;
     }
-    s.outcome = s.status.trimmed().toLower() == QLatin1String("success") ? Send::Outcome::Sent
-                                                                          : Send::Outcome::Refused;
+    s.outcome = s.status.trimmed().toLower() == QLatin1String("success") ? Send::Outcome::Sent : Send::Outcome::Refused;
     return s;
 }
 

@@ -34,12 +34,12 @@ struct Send
 {
     enum class Outcome { Sent, Refused, Malformed };
     Outcome outcome = Outcome::Malformed;
-    QString status; // as received
-    bool hasRemaining = false;
-    double remaining = 0; // "remaining_sms": the leading number of the value
-    int code = 0;         // "code": the leading number, rounded
-    QString message;      // "message", every "+" a blank
-    QString error;        // why the answer is malformed
+    QString status;            // as received
+    bool hasRemaining = false; // a "remaining_sms" pair whose value begins with a number
+    double remaining = 0;      // that number
+    int code = 0;              // "code": the leading number, rounded
+    QString message;           // "message", every "+" a blank
+    QString error;             // why the answer is malformed
 };
 Send send(const QByteArray& body);
 

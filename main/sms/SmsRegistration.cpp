@@ -150,8 +150,8 @@ qint64 SmsRegistration::countRecipients(const QSqlDatabase& list)
     return n;
 }
 
-SmsRegistration::Result SmsRegistration::run(const QSqlDatabase& list, const QSqlDatabase& history,
-                                             const Input& input, const std::function<void(qint64)>& progress)
+SmsRegistration::Result SmsRegistration::run(const QSqlDatabase& list, const QSqlDatabase& history, const Input& input,
+                                             const std::function<void(qint64)>& progress)
 {
     Result result;
     try {
@@ -162,12 +162,12 @@ SmsRegistration::Result SmsRegistration::run(const QSqlDatabase& list, const QSq
         const QDateTime now = QDateTime::currentDateTime();
 
         platform::Transaction tx(history);
-        QSqlQuery campaign = Database::exec(
-            history, SmsRegistrationSql::InsertCampaign,
-            {now.date().toString(Qt::ISODate), now.time().toString(QStringLiteral("HH:mm:ss")),
-             input.plannedStart.date().toString(Qt::ISODate),
-             input.plannedStart.time().toString(QStringLiteral("HH:mm:ss")), input.service, input.type,
-             input.senderKind, input.username, sealed, senderName, input.senderNumber});
+        QSqlQuery campaign =
+            Database::exec(history, SmsRegistrationSql::InsertCampaign,
+                           {now.date().toString(Qt::ISODate), now.time().toString(QStringLiteral("HH:mm:ss")),
+                            input.plannedStart.date().toString(Qt::ISODate),
+                            input.plannedStart.time().toString(QStringLiteral("HH:mm:ss")), input.service, input.type,
+                            input.senderKind, input.username, sealed, senderName, input.senderNumber});
         const qint64 id = campaign.lastInsertId().toLongLong();
         campaign.finish();
 

@@ -20,9 +20,9 @@ int parts(qsizetype length)
 const QStringList& fieldNames()
 {
     static const QStringList names = [] {
-        QStringList n{QStringLiteral("rgs"), QStringLiteral("piva"), QStringLiteral("cog"), QStringLiteral("nom"),
-                      QStringLiteral("codfis"), QStringLiteral("ind"), QStringLiteral("cap"), QStringLiteral("loc"),
-                      QStringLiteral("prov"), QStringLiteral("tel"), QStringLiteral("fax"), QStringLiteral("cell"),
+        QStringList n{QStringLiteral("rgs"),    QStringLiteral("piva"), QStringLiteral("cog"), QStringLiteral("nom"),
+                      QStringLiteral("codfis"), QStringLiteral("ind"),  QStringLiteral("cap"), QStringLiteral("loc"),
+                      QStringLiteral("prov"),   QStringLiteral("tel"),  QStringLiteral("fax"), QStringLiteral("cell"),
                       QStringLiteral("email")};
         for (int i = 1; i <= 9; ++i)
             n << QStringLiteral("campo%1").arg(i);

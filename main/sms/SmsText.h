@@ -23,7 +23,7 @@ QString plainVowels(const QString& text);
 
 // A mobile number as registered: blanks around it and the characters
 // " /\-()*#_@|!" removed, then "+" when it began with one, then its decimal
-// digits alone: "+39 (333) 12-34.567" gives "+3933312345567".
+// digits alone: "+39 (333) 12-34.567" gives "+393331234567".
 QString normalised(const QString& cell);
 // Whether a normalised number is a mobile number: "+" or "00" followed by
 // at least one digit.
