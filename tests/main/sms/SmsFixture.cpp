@@ -3,14 +3,17 @@
 #include "main/frame/ListDatabaseSchema.h"
 #include "main/sms/SmsSchema.h"
 #include "platform/Database.h"
+#include "platform/Paths.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QSqlQuery>
 
 using platform::Database;
 
 void SmsFixture::SetUp()
 {
+    QDir().mkpath(platform::Paths::dataFolder());
     list = Database::open(scratch(QStringLiteral("pmr_data.mdb")), QStringLiteral("list"));
     ListDatabaseSchema::create(list);
     accounts = Database::open(scratch(QStringLiteral("pmr_accsms.mdb")), QStringLiteral("accsms"));

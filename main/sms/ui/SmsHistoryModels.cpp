@@ -1,0 +1,59 @@
+#include "main/sms/ui/SmsHistoryModels.h"
+
+#include "main/sms/SmsGateway.h"
+
+#include <QColor>
+
+QString SmsCampaignModel::word(int column, const QVariant& value)
+{
+    bool numeric = false;
+    const int code = value.toString().toInt(&numeric);
+    if (!numeric)
+        return value.toString();
+    switch (column) {
+    case 7:
+        if (code == 0)
+            return SmsGateway::serviceName(0);
+        break;
+    case 8:
+        if (code == 0)
+            return QStringLiteral("Classic");
+        if (code == 1)
+            return QStringLiteral("Basic");
+        break;
+    case 9:
+        if (code == 0)
+            return QStringLiteral("Nome");
+        if (code == 1)
+            return QStringLiteral("Numero");
+        break;
+    default:
+        break;
+    }
+    return value.toString();
+}
+
+QVariant SmsCampaignModel::data(const QModelIndex& index, int role) const
+{
+    const int column = index.column();
+    if (role == Qt::DisplayRole && column >= 7 && column <= 9)
+        return word(column, QSqlQueryModel::data(index, role));
+    if (role == Qt::BackgroundRole && ((column >= 15 && column <= 18) || (column >= 7 && column <= 10)))
+        return QColor(245, 245, 245);
+    if (role == Qt::ForegroundRole) {
+        if (column == 16)
+            return QColor(0, 128, 0);
+        if (column == 17)
+            return QColor(192, 0, 0);
+        if (column == 18)
+            return QColor(128, 128, 0);
+    }
+    if (role == Qt::TextAlignmentRole) {
+        if (column >= 15 && column <= 18)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (column >= 3 && column <= 6)
+            return int(Qt::AlignCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return QSqlQueryModel::data(index, role);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QSqlQueryModel>
+
+// The campaign list of the history window over its query (rows fetched as
+// the view needs them): codes shown as words, the counters coloured, empty
+// ends shown empty. The columns keep the table's order.
+class SmsCampaignModel : public QSqlQueryModel
+{
+    Q_OBJECT
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The display text of a code column (service 11, type 12, sender kind 13).
+    static QString word(int column, const QVariant& value);
+};
