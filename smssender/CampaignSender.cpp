@@ -104,7 +104,11 @@ void CampaignSender::begin()
 {
     m_running = true;
     m_next = 0;
+    m_claimed = 0;
     Database::exec(m_s.history, CampaignSenderSql::Started, {today(), nowTime(), m_id});
+    platform::Transaction tx(m_s.history);
+    claimNext();
+    tx.commit();
 }
 
 void CampaignSender::start()
@@ -133,36 +137,58 @@ void CampaignSender::stop()
     m_stopRequested = true;
 }
 
+void CampaignSender::claimNext()
+{
+    m_claimed = 0;
+    Prepared& q = *m_sql;
+    while (m_next < m_ids.size()) {
+        const qint64 id = m_ids.at(m_next++);
+        q.claim.bindValue(0, id);
+        Database::execPrepared(m_s.history, q.claim);
+        // Another run may have taken it, or it is no longer to send.
+        if (q.claim.numRowsAffected() == 1) {
+            m_claimed = id;
+            return;
+        }
+    }
+}
+
+void CampaignSender::release()
+{
+    if (m_claimed == 0)
+        return;
+    Database::exec(m_s.history, CampaignSenderSql::Release, {m_claimed});
+    m_claimed = 0;
+}
+
 bool CampaignSender::step()
 {
     if (m_over)
         return false;
-    if (m_stopRequested) {
-        m_over = true;
-        m_running = false;
-        emit finished(false);
-        return false;
-    }
-    if (m_next >= m_ids.size()) {
-        finish();
-        return false;
-    }
-    const qint64 messageId = m_ids.at(m_next++);
     try {
+        if (m_stopRequested) {
+            // The message claimed next was not sent: it stays to send.
+            release();
+            m_over = true;
+            m_running = false;
+            emit finished(false);
+            return false;
+        }
+        if (m_claimed == 0) {
+            finish();
+            return false;
+        }
+        const qint64 messageId = m_claimed;
         Prepared& q = *m_sql;
-        q.claim.bindValue(0, messageId);
-        Database::execPrepared(m_s.history, q.claim);
-        if (q.claim.numRowsAffected() != 1)
-            return true; // another run took it, or it is no longer to send
         q.message.bindValue(0, messageId);
         Database::execPrepared(m_s.history, q.message);
-        if (!q.message.next())
-            return true;
-        const QString number = q.message.value(0).toString().trimmed();
-        const QString text = q.message.value(1).toString();
+        const bool found = q.message.next();
+        const QString number = found ? q.message.value(0).toString().trimmed() : QString();
+        const QString text = found ? q.message.value(1).toString() : QString();
         q.message.finish();
 
-        const TextvaneTexts texts = TextvaneTexts::forCode(m_s.languageCode());
+        const QString code = m_s.languageCode();
+        const TextvaneTexts texts = TextvaneTexts::forCode(code);
         SmsGateway::SendResult r;
         const QString digits = SmsText::gatewayDigits(number);
         bool sent = false;
@@ -190,6 +216,10 @@ bool CampaignSender::step()
                 break;
             }
         }
+        const bool creditOut = r.hasRemaining && r.remaining == 0;
+        // The outcome and the claim of the next message in one commit: each
+        // message is marked before its request and recorded right after it.
+        platform::Transaction tx(m_s.history);
         q.outcome.bindValue(0, today());
         q.outcome.bindValue(1, nowTime());
         q.outcome.bindValue(2, sent ? 1 : 0);
@@ -198,13 +228,18 @@ bool CampaignSender::step()
         q.outcome.bindValue(5, state);
         q.outcome.bindValue(6, messageId);
         Database::execPrepared(m_s.history, q.outcome);
+        if (creditOut)
+            m_claimed = 0;
+        else
+            claimNext();
+        tx.commit();
         if (sent)
             ++m_sent;
         else
             ++m_failed;
         emit progressed();
-        if (r.hasRemaining && r.remaining == 0) {
-            creditStop(m_s.languageCode());
+        if (creditOut) {
+            creditStop(code);
             finish();
             return false;
         }

@@ -80,6 +80,11 @@ private:
         SmsGateway::Message message; // with everything but recipient and text
     };
     void finish();
+    // Marks the next message to send as waiting for its answer (in the
+    // caller's transaction); none left: m_claimed 0.
+    void claimNext();
+    // Gives the claimed message back unsent.
+    void release();
     void creditStop(const QString& code);
     void schedule();
 
@@ -90,6 +95,7 @@ private:
     std::optional<Campaign> m_campaign;
     QList<qint64> m_ids;
     qsizetype m_next = 0;
+    qint64 m_claimed = 0;
     qint64 m_sent = 0;
     qint64 m_failed = 0;
     bool m_running = false;

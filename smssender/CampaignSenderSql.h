@@ -20,6 +20,8 @@ inline const QString Started =
     QStringLiteral("UPDATE SMS01_INVII SET SMS01_DATAINI = ?, SMS01_ORAINI = ? WHERE SMS01_ID = ?");
 inline const QString Claim = QStringLiteral("UPDATE SMS02_MESSAGGI SET SMS02_STATO = 1 WHERE SMS02_ID = ?"
                                             " AND SMS02_INVIATO = 0 AND SMS02_STATO IN (0, 3)");
+inline const QString Release =
+    QStringLiteral("UPDATE SMS02_MESSAGGI SET SMS02_STATO = 0 WHERE SMS02_ID = ? AND SMS02_STATO = 1");
 inline const QString Message =
     QStringLiteral("SELECT SMS02_DESTINATARIO, SMS02_TESTOSMS FROM SMS02_MESSAGGI WHERE SMS02_ID = ?");
 inline const QString Outcome = QStringLiteral(

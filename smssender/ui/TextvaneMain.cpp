@@ -90,7 +90,7 @@ int Main(QApplication& app)
         return 1;
     }
 
-    platform::HttpClient http;
+    platform::HttpSession http;
     const SmsGateway gateway(http, SmsGateway::configuredBaseUrl());
     platform::AtScheduler scheduler;
     CampaignSender::Services services;
