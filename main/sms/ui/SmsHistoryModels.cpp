@@ -3,6 +3,23 @@
 #include "main/sms/SmsGateway.h"
 
 #include <QColor>
+#include <QDate>
+#include <QLocale>
+
+QVariant smsShownDate(const QVariant& stored)
+{
+    const QDate d = QDate::fromString(stored.toString().left(10), Qt::ISODate);
+    return d.isValid() ? QVariant(QLocale().toString(d, QLocale::ShortFormat)) : stored;
+}
+
+QVariant SmsMessageModel::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::DisplayRole && index.column() == 2)
+        return smsShownDate(QSqlQueryModel::data(index, role));
+    if (role == Qt::TextAlignmentRole && index.column() != 4 && index.column() != 5 && index.column() != 10)
+        return int(Qt::AlignCenter);
+    return QSqlQueryModel::data(index, role);
+}
 
 QString SmsCampaignModel::word(int column, const QVariant& value)
 {
@@ -38,6 +55,8 @@ QVariant SmsCampaignModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     if (role == Qt::DisplayRole && column >= 7 && column <= 9)
         return word(column, QSqlQueryModel::data(index, role));
+    if (role == Qt::DisplayRole && (column == 1 || column == 3 || column == 5))
+        return smsShownDate(QSqlQueryModel::data(index, role));
     if (role == Qt::BackgroundRole && ((column >= 15 && column <= 18) || (column >= 7 && column <= 10)))
         return QColor(245, 245, 245);
     if (role == Qt::ForegroundRole) {

@@ -14,3 +14,15 @@ public:
     // The display text of a code column (service 11, type 12, sender kind 13).
     static QString word(int column, const QVariant& value);
 };
+
+// The messages of one campaign: dates in the user's short format.
+class SmsMessageModel : public QSqlQueryModel
+{
+    Q_OBJECT
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+};
+
+// A stored date ("YYYY-MM-DD") in the user's short format; other values as they are.
+QVariant smsShownDate(const QVariant& stored);

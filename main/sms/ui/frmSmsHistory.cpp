@@ -77,7 +77,7 @@ frmSmsHistory::frmSmsHistory(SmsWindowServices services, QWidget* parent) : QDia
     layout->addLayout(body, 1);
 
     m_campaigns = new SmsCampaignModel(this);
-    m_messages = new QSqlQueryModel(this);
+    m_messages = new SmsMessageModel(this);
     GridH->setModel(m_campaigns);
     GridD->setModel(m_messages);
     connect(GridH->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
