@@ -19,10 +19,14 @@
 #include "tests/main/sms/SmsFixture.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QDate>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -427,4 +431,40 @@ TEST_F(SmsWindowsTest, HistoryWindowListsCampaignsAndDeletesThemWithTheirTasks)
     w.cmdEliminaOne_Click();
     w.cmdEliminaAll_Click();
     EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(SmsWindowsTest, HistoryWindowShowsEachCampaignsTotalsUnderTheirCaptions)
+{
+    Database::exec(history,
+                   QStringLiteral("INSERT INTO SMS01_INVII (SMS01_DATAINI, SMS01_ORAINI, SMS01_DATAEND, SMS01_ORAIEND,"
+                                  " SMS01_SERVICESMS, SMS01_TIPOSMS, SMS01_NOMENUMERO, SMS01_USERNAME, SMS01_DAINVIARE,"
+                                  " SMS01_INVIATI, SMS01_FALLITI, SMS01_RIMASTI)"
+                                  " VALUES ('2026-03-02', '10:00:00', '2026-03-02', '10:05:00', 0, 0, 0, 'u', 7, 4, 2,"
+                                  " 1)"));
+    frmSmsHistory w(services());
+    w.Form_Activate();
+    QTableView* grid = w.campaigns();
+    auto* model = grid->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    // What the user reads, column by column in the grid's order.
+    auto shownAt = [&](int visual) {
+        const int logical = grid->horizontalHeader()->logicalIndex(visual);
+        EXPECT_FALSE(grid->isColumnHidden(logical));
+        return std::pair{model->headerData(logical, Qt::Horizontal).toString(),
+                         model->data(model->index(0, logical)).toString()};
+    };
+    const std::pair<QString, QString> expected[] = {
+        {QStringLiteral("SMS ") + bVAR::SmsHisColTotali, QStringLiteral("7")},
+        {QStringLiteral("SMS ") + bVAR::SmsHisColInviati, QStringLiteral("4")},
+        {QStringLiteral("SMS ") + bVAR::SmsHisColFalliti, QStringLiteral("2")},
+        {QStringLiteral("SMS ") + bVAR::SmsHisColRimasti, QStringLiteral("1")}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(shownAt(5 + i), expected[i]) << "column " << 5 + i;
+    EXPECT_EQ(shownAt(1).second, QLocale().toString(QDate(2026, 3, 2), QLocale::ShortFormat));
+    EXPECT_EQ(shownAt(2).second, QStringLiteral("10:00:00"));
+    // Sent in green, failed in red.
+    const int sent = grid->horizontalHeader()->logicalIndex(6);
+    const int failed = grid->horizontalHeader()->logicalIndex(7);
+    EXPECT_EQ(model->data(model->index(0, sent), Qt::ForegroundRole).value<QColor>(), QColor(0, 128, 0));
+    EXPECT_EQ(model->data(model->index(0, failed), Qt::ForegroundRole).value<QColor>(), QColor(192, 0, 0));
 }
