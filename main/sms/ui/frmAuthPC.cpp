@@ -25,8 +25,12 @@ frmAuthPC::frmAuthPC(SmsWindowServices services, QWidget* parent) : QDialog(pare
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 10);
-    layout->addWidget(SmsWindowParts::heading(this, &lblTitle, QStringLiteral("Autenticazione PC")));
+    QWidget* band = SmsWindowParts::heading(this, &lblTitle, QStringLiteral("Autenticazione PC"));
+    // The translated heading is long: it wraps and the band grows to hold it.
     lblTitle->setWordWrap(true);
+    band->setMinimumHeight(61);
+    band->setMaximumHeight(QWIDGETSIZE_MAX);
+    layout->addWidget(band);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 6, 12, 0);
     layout->addLayout(body);
@@ -53,7 +57,7 @@ frmAuthPC::frmAuthPC(SmsWindowServices services, QWidget* parent) : QDialog(pare
     cmdSalva->setAutoDefault(false);
     body->addSpacing(6);
     body->addWidget(cmdSalva);
-    setFixedWidth(360);
+    setFixedWidth(420);
     connect(chkShowPass, &QCheckBox::toggled, this,
             [this](bool on) { txtPassword->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
     connect(cmdSalva, &QPushButton::clicked, this, [this] { cmdSalva_Click(); });
