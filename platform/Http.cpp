@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -39,7 +40,7 @@ using Send = std::function<QNetworkReply*(QNetworkAccessManager&, const QNetwork
 
 // One request on a manager of the calling thread, waited for by a local loop
 // that only the reply or the time-out ends.
-HttpResponse exchange(const QUrl& url, int timeoutMs, const Send& send)
+HttpResponse exchange(QNetworkAccessManager& manager, const QUrl& url, int timeoutMs, const Send& send)
 {
     HttpResponse result;
     const QString host = url.host().isEmpty() ? url.toDisplayString() : url.host();
@@ -51,7 +52,6 @@ HttpResponse exchange(const QUrl& url, int timeoutMs, const Send& send)
     if (timeoutMs <= 0)
         timeoutMs = kDefaultTimeoutMs;
 
-    QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     std::unique_ptr<QNetworkReply> reply(send(manager, request));
@@ -89,21 +89,51 @@ HttpResponse exchange(const QUrl& url, int timeoutMs, const Send& send)
     return result;
 }
 
-} // namespace
-
-HttpResponse HttpClient::get(const QUrl& url, int timeoutMs)
+Send getOf()
 {
-    return exchange(url, timeoutMs, [](QNetworkAccessManager& m, const QNetworkRequest& r) { return m.get(r); });
+    return [](QNetworkAccessManager& m, const QNetworkRequest& r) { return m.get(r); };
 }
 
-HttpResponse HttpClient::post(const QUrl& url, const QByteArray& body, const QByteArray& contentType, int timeoutMs)
+Send postOf(const QByteArray& body, const QByteArray& contentType)
 {
-    return exchange(url, timeoutMs, [&](QNetworkAccessManager& m, const QNetworkRequest& r) {
+    return [body, contentType](QNetworkAccessManager& m, const QNetworkRequest& r) {
         QNetworkRequest request = r;
         if (!contentType.isEmpty())
             request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
         return m.post(request, body);
-    });
+    };
+}
+
+} // namespace
+
+HttpResponse HttpClient::get(const QUrl& url, int timeoutMs)
+{
+    QNetworkAccessManager manager;
+    return exchange(manager, url, timeoutMs, getOf());
+}
+
+HttpResponse HttpClient::post(const QUrl& url, const QByteArray& body, const QByteArray& contentType, int timeoutMs)
+{
+    QNetworkAccessManager manager;
+    return exchange(manager, url, timeoutMs, postOf(body, contentType));
+}
+
+HttpSession::HttpSession() : m_manager(std::make_unique<QNetworkAccessManager>()) {}
+
+HttpSession::~HttpSession() = default;
+
+HttpResponse HttpSession::get(const QUrl& url, int timeoutMs)
+{
+    if (QThread::currentThread() != m_manager->thread())
+        return HttpClient().get(url, timeoutMs);
+    return exchange(*m_manager, url, timeoutMs, getOf());
+}
+
+HttpResponse HttpSession::post(const QUrl& url, const QByteArray& body, const QByteArray& contentType, int timeoutMs)
+{
+    if (QThread::currentThread() != m_manager->thread())
+        return HttpClient().post(url, body, contentType, timeoutMs);
+    return exchange(*m_manager, url, timeoutMs, postOf(body, contentType));
 }
 
 } // namespace platform

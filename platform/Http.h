@@ -4,6 +4,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
+class QNetworkAccessManager;
+
 namespace platform {
 
 // The outcome of one HTTP exchange. ok means the transport worked and an
@@ -35,6 +39,22 @@ class HttpClient : public IHttpClient
 public:
     HttpResponse get(const QUrl& url, int timeoutMs) override;
     HttpResponse post(const QUrl& url, const QByteArray& body, const QByteArray& contentType, int timeoutMs) override;
+};
+
+// The same blocking calls over one network manager kept for the whole
+// session, for many requests in a row from the thread that made it (making a
+// manager per request costs milliseconds); a call from another thread gets a
+// manager of its own. Destroy it before the application object.
+class HttpSession : public IHttpClient
+{
+public:
+    HttpSession();
+    ~HttpSession() override;
+    HttpResponse get(const QUrl& url, int timeoutMs) override;
+    HttpResponse post(const QUrl& url, const QByteArray& body, const QByteArray& contentType, int timeoutMs) override;
+
+private:
+    std::unique_ptr<QNetworkAccessManager> m_manager;
 };
 
 } // namespace platform

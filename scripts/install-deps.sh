@@ -23,7 +23,17 @@ PACKAGES=(
   fonts-dejavu-core
   # Chinese, Japanese and Korean names in lists
   fonts-wqy-microhei
+  # SMS: scheduled campaigns run as jobs of the at queue; seven-segment counters
+  at fonts-dseg
 )
+
+# Scheduled SMS campaigns need the at daemon running (containers start no services).
+start_atd() {
+  if [ -x /usr/sbin/atd ] && ! { [ -f /run/atd.pid ] && kill -0 "$(cat /run/atd.pid)" 2>/dev/null; }; then
+    if [ "$(id -u)" -eq 0 ]; then /usr/sbin/atd || true; else sudo /usr/sbin/atd || true; fi
+  fi
+}
+trap start_atd EXIT
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -59,12 +59,27 @@ inline const QStringList CreateHistory = {
                    " SMS02_INVIATO INTEGER NOT NULL DEFAULT 0,"
                    " SMS02_RICEVUTO INTEGER NOT NULL DEFAULT 0,"
                    " SMS02_ERRORE INTEGER NOT NULL DEFAULT 0,"
-                   " SMS02_ERRORE_DESC VARCHAR(255) NOT NULL DEFAULT '')"),
+                   " SMS02_ERRORE_DESC VARCHAR(255) NOT NULL DEFAULT '',"
+                   " SMS02_STATO INTEGER NOT NULL DEFAULT 0)"),
     // A campaign's messages are read, counted and deleted by campaign; the
     // sender walks the unhandled ones in id order.
     QStringLiteral(
         "CREATE INDEX IF NOT EXISTS ix_sms02_campaign ON SMS02_MESSAGGI (SMS02_ID_SMS01, SMS02_ELABORATO, SMS02_ID)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_sms01_start ON SMS01_INVII (SMS01_DATAINI, SMS01_ORAINI)"),
+};
+
+// Columns added after the first files were made: (table, column, definition).
+struct AddedColumn
+{
+    const char* table;
+    const char* column;
+    const char* definition;
+};
+// SMS02_STATO: 1 while the sender waits for the gateway's answer to the
+// message, 2 when a sender stopped in that wait (its outcome is unknown),
+// else 0. Windows read the table by position: the column stays last.
+inline constexpr AddedColumn AddedHistoryColumns[] = {
+    {"SMS02_MESSAGGI", "SMS02_STATO", "INTEGER NOT NULL DEFAULT 0"},
 };
 
 } // namespace SmsSchemaSql

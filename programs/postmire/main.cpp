@@ -2,7 +2,10 @@
 #include "main/groups/ui/frmDest.h"
 #include "main/groups/ui/frmGruppi.h"
 #include "main/import/ui/frmImpDati.h"
+#include "main/language/WindowTexts.h"
 #include "main/listwindow/ui/frmMain.h"
+#include "main/sms/SmsTexts.h"
+#include "main/sms/ui/SmsCommands.h"
 
 #include <QApplication>
 #include <QTreeWidgetItem>
@@ -36,6 +39,7 @@ void buildImportWindow(frmMain& w, frmGruppi* groups)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    LanguageKeys::addModule(QStringLiteral("SmsTexts"), &SmsTexts::assign);
     // The groups pane and the recipient editor dock themselves while the
     // main window loads; the tree then opens the root folder.
     frmMain::setPaneBuilder([](frmMain& w) {
@@ -43,6 +47,7 @@ int main(int argc, char* argv[])
         new frmDest(&w);
         groups->Form_Load();
         buildImportWindow(w, groups);
+        SmsCommands::install(w);
     });
     PostmireMain::MainWindow window;
     window.create = [] { return new frmMain(); };

@@ -1,13 +1,14 @@
+#include "smssender/ui/TextvaneMain.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
+    // A run started by a scheduled task may have no display: the window
+    // then lives off screen and the run goes on.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Textvane"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Textvane"));
-    window.resize(720, 502);
-    window.show();
-    return app.exec();
+    return TextvaneMain::Main(app);
 }

@@ -51,7 +51,27 @@ TEST_F(SmsSchemaTest, HistoryTablesKeepTheirColumnOrder)
                     "SMS01_SENDERNUM SMS01_ELABORATO SMS01_DAINVIARE SMS01_INVIATI SMS01_FALLITI SMS01_RIMASTI"));
     EXPECT_EQ(Database::columns(db, QStringLiteral("SMS02_MESSAGGI")),
               split("SMS02_ID SMS02_ID_SMS01 SMS02_DATAINV SMS02_ORAINV SMS02_DESTINATARIO SMS02_TESTOSMS "
-                    "SMS02_ELABORATO SMS02_INVIATO SMS02_RICEVUTO SMS02_ERRORE SMS02_ERRORE_DESC"));
+                    "SMS02_ELABORATO SMS02_INVIATO SMS02_RICEVUTO SMS02_ERRORE SMS02_ERRORE_DESC SMS02_STATO"));
+}
+
+TEST_F(SmsSchemaTest, AnEarlierHistoryFileGetsTheAddedColumnKeepingItsRows)
+{
+    Database::exec(
+        db, QStringLiteral("CREATE TABLE SMS02_MESSAGGI (SMS02_ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                           " SMS02_ID_SMS01 INTEGER NOT NULL, SMS02_DATAINV DATE, SMS02_ORAINV TIME,"
+                           " SMS02_DESTINATARIO VARCHAR(50), SMS02_TESTOSMS TEXT,"
+                           " SMS02_ELABORATO INTEGER NOT NULL DEFAULT 0, SMS02_INVIATO INTEGER NOT NULL DEFAULT 0,"
+                           " SMS02_RICEVUTO INTEGER NOT NULL DEFAULT 0, SMS02_ERRORE INTEGER NOT NULL DEFAULT 0,"
+                           " SMS02_ERRORE_DESC VARCHAR(255) NOT NULL DEFAULT '')"));
+    Database::exec(db,
+                   QStringLiteral("INSERT INTO SMS02_MESSAGGI (SMS02_ID_SMS01, SMS02_DESTINATARIO) VALUES (4, '+39')"));
+    SmsSchema::createHistory(db);
+    EXPECT_EQ(Database::columns(db, QStringLiteral("SMS02_MESSAGGI")).last(), QStringLiteral("SMS02_STATO"));
+    EXPECT_EQ(
+        Database::scalar(db, QStringLiteral("SELECT SMS02_STATO FROM SMS02_MESSAGGI WHERE SMS02_ID_SMS01 = 4")).toInt(),
+        0);
+    SmsSchema::createHistory(db); // a second time changes nothing
+    EXPECT_EQ(Database::columns(db, QStringLiteral("SMS02_MESSAGGI")).size(), 12);
 }
 
 TEST_F(SmsSchemaTest, NewRowsStartUnhandledWithEmptyEnds)
