@@ -36,7 +36,7 @@ std::optional<qint64> elapsedSeconds(const QString& startDate, const QString& st
 Figures compute(const QSqlDatabase& stats, qint64 idA, qint64 idB)
 {
     Figures f;
-    QSqlQuery q = platform::Database::exec(stats, HistoryQueries::Totals, {idA, idB});
+    QSqlQuery q = platform::Database::exec(stats, HistoryQueries::Totals, {idA, idB, idA, idB});
     if (q.next()) {
         f.total = q.value(0).toLongLong();
         f.sent = q.value(1).toLongLong();
@@ -46,7 +46,7 @@ Figures compute(const QSqlDatabase& stats, qint64 idA, qint64 idB)
         f.bytes = q.value(5).toDouble();
     }
     q.finish();
-    QSqlQuery t = platform::Database::exec(stats, HistoryQueries::Times, {idA, idB});
+    QSqlQuery t = platform::Database::exec(stats, HistoryQueries::Times, {idA, idB, idA, idB});
     while (t.next()) {
         if (const auto s = elapsedSeconds(t.value(0).toString(), t.value(1).toString(), t.value(2).toString(),
                                           t.value(3).toString()))

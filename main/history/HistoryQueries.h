@@ -12,15 +12,15 @@ namespace HistoryQueries {
 inline const QString Mailings =
     QStringLiteral("SELECT id, data_ini, ora_ini, data_end, ora_end, acc_nome, acc_email, email_daspedire,"
                    " email_inviate, email_fallite, email_rimaste, email_lette FROM tb_invii ORDER BY id DESC");
-// Totals of the mailings whose id lies between two numbers (either order).
+// Totals of the mailings whose id lies between two numbers (either order; each bound twice).
 // The bytes are summed per mailing: its size times its messages sent.
 inline const QString Totals = QStringLiteral(
     "SELECT coalesce(sum(email_daspedire), 0), coalesce(sum(email_inviate), 0), coalesce(sum(email_fallite), 0),"
     " coalesce(sum(email_rimaste), 0), coalesce(sum(email_lette), 0),"
     " coalesce(sum(coalesce(pmz_totsize, 0) * coalesce(email_inviate, 0)), 0)"
-    " FROM tb_invii WHERE id BETWEEN min(?1, ?2) AND max(?1, ?2)");
+    " FROM tb_invii WHERE id BETWEEN min(?, ?) AND max(?, ?)");
 inline const QString Times = QStringLiteral(
-    "SELECT data_ini, ora_ini, data_end, ora_end FROM tb_invii WHERE id BETWEEN min(?1, ?2) AND max(?1, ?2)");
+    "SELECT data_ini, ora_ini, data_end, ora_end FROM tb_invii WHERE id BETWEEN min(?, ?) AND max(?, ?)");
 inline const QString Mailing = QStringLiteral(
     "SELECT id, data_ini, ora_ini, data_end, ora_end, acc_nome, acc_email, email_daspedire, email_inviate,"
     " email_fallite, email_rimaste, email_lette, pmz_subject, pmz_totsize, turbo_engine_sel, turbo_engine_num,"
