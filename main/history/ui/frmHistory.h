@@ -62,12 +62,14 @@ public:
     QMenu* popupMenu() const { return mnuPop; }
     HistoryDashboardPanel* dashboard() const { return PicChart; }
 
+    // Esc and the close box: hides the window unless a long pass runs.
+    void reject() override;
+
 signals:
     // The read-count refresh has ended (the grid shows the new counts).
     void readRefreshFinished();
 
 protected:
-    void reject() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

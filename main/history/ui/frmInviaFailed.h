@@ -41,11 +41,13 @@ public:
     MailingDetailModel* model() const { return m_model; }
     QTableView* grid() const { return Grd; }
 
+    // Esc and the close box: hides the window unless a long pass runs.
+    void reject() override;
+
 signals:
     void geolocationFinished();
 
 protected:
-    void reject() override;
     void showEvent(QShowEvent* event) override;
 
 private:
