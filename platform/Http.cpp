@@ -39,7 +39,7 @@ using Send = std::function<QNetworkReply*(QNetworkAccessManager&, const QNetwork
 
 // One request on a manager of the calling thread, waited for by a local loop
 // that only the reply or the time-out ends.
-HttpResponse exchange(const QUrl& url, int timeoutMs, const Send& send)
+HttpResponse exchange(QNetworkAccessManager& manager, const QUrl& url, int timeoutMs, const Send& send)
 {
     HttpResponse result;
     const QString host = url.host().isEmpty() ? url.toDisplayString() : url.host();
@@ -51,7 +51,6 @@ HttpResponse exchange(const QUrl& url, int timeoutMs, const Send& send)
     if (timeoutMs <= 0)
         timeoutMs = kDefaultTimeoutMs;
 
-    QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     std::unique_ptr<QNetworkReply> reply(send(manager, request));
@@ -89,21 +88,54 @@ HttpResponse exchange(const QUrl& url, int timeoutMs, const Send& send)
     return result;
 }
 
-} // namespace
-
-HttpResponse HttpClient::get(const QUrl& url, int timeoutMs)
+Send sendGet()
 {
-    return exchange(url, timeoutMs, [](QNetworkAccessManager& m, const QNetworkRequest& r) { return m.get(r); });
+    return [](QNetworkAccessManager& m, const QNetworkRequest& r) { return m.get(r); };
 }
 
-HttpResponse HttpClient::post(const QUrl& url, const QByteArray& body, const QByteArray& contentType, int timeoutMs)
+Send sendPost(const QByteArray& body, const QByteArray& contentType)
 {
-    return exchange(url, timeoutMs, [&](QNetworkAccessManager& m, const QNetworkRequest& r) {
+    return [body, contentType](QNetworkAccessManager& m, const QNetworkRequest& r) {
         QNetworkRequest request = r;
         if (!contentType.isEmpty())
             request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
         return m.post(request, body);
-    });
+    };
+}
+
+} // namespace
+
+HttpResponse HttpClient::get(const QUrl& url, int timeoutMs)
+{
+    QNetworkAccessManager manager;
+    return exchange(manager, url, timeoutMs, sendGet());
+}
+
+HttpResponse HttpClient::post(const QUrl& url, const QByteArray& body, const QByteArray& contentType, int timeoutMs)
+{
+    QNetworkAccessManager manager;
+    return exchange(manager, url, timeoutMs, sendPost(body, contentType));
+}
+
+SessionHttpClient::SessionHttpClient() = default;
+SessionHttpClient::~SessionHttpClient() = default;
+
+QNetworkAccessManager& SessionHttpClient::manager()
+{
+    if (!m_manager)
+        m_manager = std::make_unique<QNetworkAccessManager>();
+    return *m_manager;
+}
+
+HttpResponse SessionHttpClient::get(const QUrl& url, int timeoutMs)
+{
+    return exchange(manager(), url, timeoutMs, sendGet());
+}
+
+HttpResponse SessionHttpClient::post(const QUrl& url, const QByteArray& body, const QByteArray& contentType,
+                                     int timeoutMs)
+{
+    return exchange(manager(), url, timeoutMs, sendPost(body, contentType));
 }
 
 } // namespace platform

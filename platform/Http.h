@@ -4,6 +4,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
+class QNetworkAccessManager;
+
 namespace platform {
 
 // The outcome of one HTTP exchange. ok means the transport worked and an
@@ -35,6 +39,22 @@ class HttpClient : public IHttpClient
 public:
     HttpResponse get(const QUrl& url, int timeoutMs) override;
     HttpResponse post(const QUrl& url, const QByteArray& body, const QByteArray& contentType, int timeoutMs) override;
+};
+
+// The same exchanges over one network manager kept for the client's life,
+// for a run of many requests to one service (connections and the manager's
+// set-up are reused). Use it from one thread only: the one that first calls it.
+class SessionHttpClient : public IHttpClient
+{
+public:
+    SessionHttpClient();
+    ~SessionHttpClient() override;
+    HttpResponse get(const QUrl& url, int timeoutMs) override;
+    HttpResponse post(const QUrl& url, const QByteArray& body, const QByteArray& contentType, int timeoutMs) override;
+
+private:
+    QNetworkAccessManager& manager();
+    std::unique_ptr<QNetworkAccessManager> m_manager;
 };
 
 } // namespace platform

@@ -325,7 +325,7 @@ void frmInviaFailed::cmdGeolocalizza_Click()
     auto shown = std::make_shared<QElapsedTimer>();
     shown->start();
     runOnWorker([&result, self, source, base, shown] {
-        platform::HttpClient http;
+        platform::SessionHttpClient http;
         IpGeolocation::Pass pass(http, base);
         result = pass.run(source, [self, shown](qint64 done, qint64 total) {
             // The list shows the written rows now and then, not at every row.
