@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -26,26 +27,33 @@ frmReport::frmReport(std::unique_ptr<MailingReport> report, QWidget* parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     m_bar = new QToolBar(this);
     m_bar->setObjectName(QStringLiteral("tbrReport"));
-    auto add = [this](const char* name, const QString& text, auto slot) {
-        QAction* a = m_bar->addAction(text);
+    auto add = [this](const char* name, const QString& text, auto slot,
+                      QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
+        QAction* a = icon == QStyle::SP_CustomBase ? m_bar->addAction(text)
+                                                   : m_bar->addAction(style()->standardIcon(icon), text);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    add("cmdPrint", QStringLiteral("🖶 Print..."), [this] { printReport(); });
+    m_bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    add("cmdPrint", QStringLiteral("Print..."), [this] { printReport(); });
     add("cmdPdf", QStringLiteral("PDF..."), [this] { savePdf(); });
     m_bar->addSeparator();
-    add("cmdFirst", QStringLiteral("⏮"), [this] { showPage(0); });
-    add("cmdPrev", QStringLiteral("◀"), [this] { showPage(m_page - 1); });
+    add(
+        "cmdFirst", QString(), [this] { showPage(0); }, QStyle::SP_MediaSkipBackward);
+    add(
+        "cmdPrev", QString(), [this] { showPage(m_page - 1); }, QStyle::SP_MediaSeekBackward);
     m_pageLabel = new QLabel(m_bar);
     m_pageLabel->setObjectName(QStringLiteral("lblPage"));
     m_pageLabel->setMinimumWidth(90);
     m_pageLabel->setAlignment(Qt::AlignCenter);
     m_bar->addWidget(m_pageLabel);
-    add("cmdNext", QStringLiteral("▶"), [this] { showPage(m_page + 1); });
-    add("cmdLast", QStringLiteral("⏭"), [this] { showPage(m_report->pageCount() - 1); });
+    add(
+        "cmdNext", QString(), [this] { showPage(m_page + 1); }, QStyle::SP_MediaSeekForward);
+    add(
+        "cmdLast", QString(), [this] { showPage(m_report->pageCount() - 1); }, QStyle::SP_MediaSkipForward);
     m_bar->addSeparator();
-    add("cmdZoomOut", QStringLiteral("−"), [this] { setZoom(m_zoom / 1.25); });
+    add("cmdZoomOut", QStringLiteral("-"), [this] { setZoom(m_zoom / 1.25); });
     add("cmdZoomIn", QStringLiteral("+"), [this] { setZoom(m_zoom * 1.25); });
 
     PRT = new QScrollArea(this);
@@ -76,6 +84,10 @@ void frmReport::showEvent(QShowEvent* event)
             break;
         }
     }
+    // The page's width fills the window at first.
+    const double fit = (PRT->viewport()->width() - 24) / m_report->pageSize().width();
+    if (fit > 0)
+        setZoom(fit);
 }
 
 void frmReport::showPage(int page)

@@ -9,6 +9,7 @@
 #include "main/history/HistoryQueries.h"
 #include "main/history/MailingHistoryModel.h"
 #include "main/history/ui/HistoryDashboardPanel.h"
+#include "main/history/ui/HistoryIcons.h"
 #include "main/history/ui/MailingReportView.h"
 #include "main/history/ui/WorkerRun.h"
 #include "main/history/ui/frmMaps.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -117,10 +119,7 @@ frmHistory::frmHistory(QWidget* parent) : QDialog(parent)
     rctUP->setGradientColor2(QColor(0xE4, 0xE8, 0xEE));
     LogoForm = named(new QLabel(rctUP), "LogoForm");
     LogoForm->setFixedSize(56, 56);
-    LogoForm->setText(QStringLiteral("🕓"));
-    QFont logo = LogoForm->font();
-    logo.setPixelSize(40);
-    LogoForm->setFont(logo);
+    LogoForm->setPixmap(HistoryIcons::pixmap(HistoryIcons::Kind::History, 48));
     LogoForm->setAlignment(Qt::AlignCenter);
     lblTitolo = named(new QLabel(QStringLiteral("History"), rctUP), "lblTitolo");
     QFont title = lblTitolo->font();
@@ -238,6 +237,12 @@ int frmHistory::showHistory()
 void frmHistory::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (!m_placed) {
+        // The first showing is centred on the screen; later ones keep the place.
+        m_placed = true;
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
     PicChart->applyColours();
     if (AggiornaGrilia) {
         AggiornaGrid();

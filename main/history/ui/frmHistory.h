@@ -86,6 +86,7 @@ private:
     std::function<void(qint64, QWidget*)> m_details;
     bool m_toggleAll = false; // TuttiSelezionati
     bool m_refreshing = false;
+    bool m_placed = false;
     QPointer<frmAnteprima> m_preview;
 
     Rectangle* rctUP;

@@ -8,7 +8,9 @@
 #include "main/history/IpGeolocation.h"
 #include "main/history/MailingDetailModel.h"
 #include "main/history/RefusedRecipients.h"
+#include "main/history/ui/HistoryIcons.h"
 #include "main/history/ui/WorkerRun.h"
+#include "main/language/WindowTexts.h"
 #include "main/language/bVAR.h"
 #include "main/language/ui/WindowTextsUi.h"
 #include "platform/Database.h"
@@ -76,11 +78,9 @@ frmInviaFailed::frmInviaFailed(QWidget* parent) : QDialog(parent)
     rctUP->setFixedHeight(990 / TwipsPerPixel);
     rctUP->setGradientColor1(QColor(0xFF, 0xFF, 0xFF));
     rctUP->setGradientColor2(QColor(0xE4, 0xE8, 0xEE));
-    LogoForm = named(new QLabel(QStringLiteral("✉"), rctUP), "LogoForm");
+    LogoForm = named(new QLabel(rctUP), "LogoForm");
     LogoForm->setFixedSize(840 / TwipsPerPixel, 840 / TwipsPerPixel);
-    QFont logo = LogoForm->font();
-    logo.setPixelSize(38);
-    LogoForm->setFont(logo);
+    LogoForm->setPixmap(HistoryIcons::pixmap(HistoryIcons::Kind::Details, 48));
     LogoForm->setAlignment(Qt::AlignCenter);
     lblTitle = named(new QLabel(QStringLiteral("Dettaglio invio"), rctUP), "lblTitle");
     QFont title = lblTitle->font();
@@ -156,6 +156,12 @@ frmInviaFailed::frmInviaFailed(QWidget* parent) : QDialog(parent)
     connect(cmdGeolocalizza, &QPushButton::clicked, this, &frmInviaFailed::cmdGeolocalizza_Click);
 
     WindowTextsUi::apply(this);
+    // The title's key is spelt "lbltitle".
+    for (const WindowTexts::Entry& e : WindowTexts::textsOf(objectName())) {
+        if (e.target.kind == WindowTextTarget::Kind::Caption && e.target.object == QLatin1String("lbltitle") &&
+            !e.text.isEmpty())
+            lblTitle->setText(e.text);
+    }
     // The caption and the export button never change.
     setWindowTitle(QStringLiteral(" Details"));
     cmdExport->setText(QStringLiteral("Export CSV"));

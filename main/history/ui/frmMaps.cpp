@@ -5,6 +5,7 @@
 #include "main/frame/ConfirmedActions.h"
 #include "main/frame/PostmireContext.h"
 #include "main/history/ReaderMap.h"
+#include "main/history/ui/HistoryIcons.h"
 #include "main/history/ui/MapPainter.h"
 #include "main/language/bVAR.h"
 #include "platform/Database.h"
@@ -44,10 +45,7 @@ frmMaps::frmMaps(QWidget* parent) : QDialog(parent)
     picIcon->setObjectName(QStringLiteral("picIcon"));
     picIcon->setFixedSize(56, 56);
     picIcon->setAlignment(Qt::AlignCenter);
-    picIcon->setText(QStringLiteral("⌖"));
-    QFont icon = picIcon->font();
-    icon.setPixelSize(40);
-    picIcon->setFont(icon);
+    picIcon->setPixmap(HistoryIcons::pixmap(HistoryIcons::Kind::Centre, 44));
     picIcon->setStyleSheet(QStringLiteral("QLabel { background: rgba(255,255,255,200); border: 1px solid #a0a0a0; }"));
     picIcon->setCursor(Qt::PointingHandCursor);
     picIcon->setToolTip(QStringLiteral("Center"));

@@ -4,6 +4,7 @@
 #include "main/frame/ui/frmMessage.h"
 #include "main/history/MailingDetailModel.h"
 #include "main/history/ui/frmInviaFailed.h"
+#include "main/language/WindowTexts.h"
 #include "main/language/bVAR.h"
 #include "platform/ServersIni.h"
 #include "platform/TextFile.h"
@@ -11,6 +12,7 @@
 #include "tests/fixtures/HttpFixture.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -81,8 +83,12 @@ TEST_F(DetailsWindow, ShowsOnlyThatMailingsRowsAndNothingForAMissingDatabase)
     addDetails(a,
                {{QStringLiteral("a1@x.it")}, {QStringLiteral("a2@x.it"), true, QStringLiteral("000 - Invalid Email")}});
     addDetails(b, {{QStringLiteral("b1@x.it")}});
+    WindowTexts::assign(QStringLiteral("frmInviaFailed.lbltitle.Caption"), QStringLiteral("Send details"));
+    WindowTexts::assign(QStringLiteral("frmInviaFailed.GRD_LANG.TextMatrix(0, 5)"), QStringLiteral("Outcome"));
     frmInviaFailed w;
+    WindowTexts::clear();
     EXPECT_EQ(w.windowTitle(), QStringLiteral(" Details"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), QStringLiteral("Send details"));
     EXPECT_FALSE(button(w, "cmdExport")->isEnabled());
     open(w, a);
     EXPECT_EQ(shownEmails(w), (QStringList{QStringLiteral("a1@x.it"), QStringLiteral("a2@x.it")}));
@@ -91,6 +97,8 @@ TEST_F(DetailsWindow, ShowsOnlyThatMailingsRowsAndNothingForAMissingDatabase)
               QStringLiteral("000 - Invalid Email"));
     EXPECT_EQ(w.grid()->model()->headerData(MailingDetailModel::Email, Qt::Horizontal).toString(),
               QStringLiteral("Email"));
+    EXPECT_EQ(w.grid()->model()->headerData(MailingDetailModel::Errore, Qt::Horizontal).toString(),
+              QStringLiteral("Outcome"));
     EXPECT_EQ(w.grid()->model()->headerData(MailingDetailModel::CountryName, Qt::Horizontal).toString(),
               QStringLiteral("Country name"));
     for (int hidden : {0, 1, 2, 9})
