@@ -6,9 +6,11 @@
 # The picture is kept in the repository; run this again to remake it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-out="${1:-$here/../../resources/Images/WorldMap.png}"
+out="$(realpath -m "${1:-$here/../../resources/Images/WorldMap.png}")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# gmt keeps its session files (gmt.history, gmt.conf) in the current folder.
+cd "$work"
 
 # Land mask, one cell per pixel (pixel registration), rows top to bottom.
 gmt grdlandmask -R-180/180/-60/90 -I0.18/0.1736111111 -r -Dl -A0/0/1 -N0/1/0/1/0 -G"$work/mask.nc"

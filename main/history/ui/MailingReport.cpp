@@ -213,7 +213,7 @@ void MailingReport::paginate()
 
 QString MailingReport::valueText(const ReportLayout::Field& f, const QVariant& v) const
 {
-    const QLocale locale;
+    const QLocale& locale = m_locale;
     if (f.format == QLatin1String("yesno"))
         return v.toLongLong() != 0 ? f.yes : f.no;
     if (v.isNull())
@@ -343,16 +343,21 @@ void MailingReport::paintPage(QPainter& p, int page)
         const QFont font = reportFont(8);
         p.setFont(font);
         const QFontMetricsF fm(font);
+        // Text drawn at its baseline: a line of a million-row report is
+        // drawn without laying out a text box per cell.
+        const qreal baseline = (RowHeight + fm.ascent() - fm.descent()) / 2;
+        QList<qsizetype> columns;
+        for (const ReportLayout::Field& f : detail->fields)
+            columns.append(DetailColumns.indexOf(f.column));
         for (int r = 0; r < rows.size(); ++r) {
             if (r % 2 == 1)
                 p.fillRect(QRectF(left, y, width, RowHeight), QColor(246, 246, 246));
             x = left;
             for (int i = 0; i < detail->fields.size(); ++i) {
-                const ReportLayout::Field& f = detail->fields.at(i);
-                const qsizetype column = DetailColumns.indexOf(f.column);
-                const QVariant v = column >= 0 ? rows.at(r).at(column) : QVariant();
-                p.drawText(QRectF(x + 2, y, widths[i] - 4, RowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                           fm.elidedText(valueText(f, v), Qt::ElideRight, widths[i] - 4));
+                const QVariant v = columns.at(i) >= 0 ? rows.at(r).at(columns.at(i)) : QVariant();
+                const QString text = valueText(detail->fields.at(i), v);
+                if (!text.isEmpty())
+                    p.drawText(QPointF(x + 2, y + baseline), fm.elidedText(text, Qt::ElideRight, widths[i] - 4));
                 x += widths[i];
             }
             y += RowHeight;

@@ -4,6 +4,7 @@
 #include "main/history/ReportLayout.h"
 
 #include <QImage>
+#include <QLocale>
 #include <QRectF>
 #include <QVariantMap>
 
@@ -57,6 +58,7 @@ private:
     qreal drawBlock(QPainter& p, const QList<ReportLayout::Field>& fields, const QVariantMap& row, qreal top);
     QString valueText(const ReportLayout::Field& f, const QVariant& v) const;
 
+    QLocale m_locale;
     int m_kind = 0;
     ReportLayout::Report m_layout;
     QVariantMap m_mailing;
