@@ -52,19 +52,10 @@ inline const QString DetailPosition = QStringLiteral(
     "UPDATE CN03_DETAIL SET CN03_LNG = ?, CN03_LTD = ?, CN03_CITY = ?, CN03_REGION_NAME = ?, CN03_REGION_CODE = ?,"
     " CN03_ZIP_CODE = ?, CN03_COUNTRY_CODE = ?, CN03_COUNTRY_NAME = ? WHERE CN03_ID = ?");
 
-// Located reads per 10-degree cell: the west edge (an exact multiple of 10
-// belongs to the cell it closes) and the north edge of each cell, with the
-// reads that have both coordinates. ceil() written with CAST, which cuts
-// towards zero.
-inline const QString MapCells = QStringLiteral(
-    "SELECT west, north, count(CN03_LNG) FROM ("
-    " SELECT 10 * (CASE WHEN CN03_LNG / 10.0 = CAST(CN03_LNG / 10.0 AS INTEGER) THEN CAST(CN03_LNG / 10.0 AS INTEGER)"
-    " WHEN CN03_LNG > 0 THEN CAST(CN03_LNG / 10.0 AS INTEGER) + 1 ELSE CAST(CN03_LNG / 10.0 AS INTEGER) END) - 10"
-    " AS west,"
-    " 10 * (CASE WHEN CN03_LTD / 10.0 = CAST(CN03_LTD / 10.0 AS INTEGER) THEN CAST(CN03_LTD / 10.0 AS INTEGER)"
-    " WHEN CN03_LTD > 0 THEN CAST(CN03_LTD / 10.0 AS INTEGER) + 1 ELSE CAST(CN03_LTD / 10.0 AS INTEGER) END)"
-    " AS north, CN03_LNG"
-    " FROM CN03_DETAIL WHERE CN03_LTD IS NOT NULL) GROUP BY west, north");
+// The located reads; ReaderMap groups them into their cells, which costs far
+// less than grouping them in SQL.
+inline const QString MapPositions =
+    QStringLiteral("SELECT CN03_LNG, CN03_LTD FROM CN03_DETAIL WHERE CN03_LTD IS NOT NULL AND CN03_LNG IS NOT NULL");
 
 // --- list database ---------------------------------------------------------------
 

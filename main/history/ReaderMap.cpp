@@ -3,20 +3,25 @@
 #include "main/history/HistoryQueries.h"
 #include "platform/Database.h"
 
+#include <QMap>
+
 #include <cmath>
 
 namespace ReaderMap {
 
 QList<Cell> cells(const QSqlDatabase& detail)
 {
-    QList<Cell> out;
-    QSqlQuery q = platform::Database::exec(detail, HistoryQueries::MapCells);
+    // Keyed by (west, north) so the cells come out in a steady order.
+    QMap<std::pair<qint64, qint64>, qint64> counts;
+    QSqlQuery q = platform::Database::exec(detail, HistoryQueries::MapPositions);
     while (q.next()) {
-        // A latitude without a longitude gives no cell (and counts nothing).
-        if (q.value(0).isNull() || q.value(1).isNull())
-            continue;
-        out.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()});
+        const Cell c = cellOf(q.value(0).toDouble(), q.value(1).toDouble());
+        ++counts[{c.west, c.north}];
     }
+    QList<Cell> out;
+    out.reserve(counts.size());
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        out.append({it.key().first, it.key().second, it.value()});
     return out;
 }
 
