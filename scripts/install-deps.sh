@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin qt6-webchannel-dev
   libqt6svg6
   # libraries
-  libsqlite3-dev libsodium-dev libvmime-dev libgnutls28-dev libgsasl-dev libgumbo-dev
+  libsqlite3-dev libsodium-dev libvmime-dev libgnutls28-dev libgsasl-dev libgumbo-dev libfreeimage-dev
   # import sources: Excel (.xls), Access (.mdb/.accdb), SQL Server over ODBC, Outlook data files
   libfreexl-dev mdbtools-dev unixodbc-dev unixodbc odbcinst tdsodbc libqt6sql6-odbc libpst-dev
   # the editor's document import: Word documents through LibreOffice without a window, Outlook .msg files
@@ -20,11 +20,13 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest python3-aiosmtpd openssl dovecot-pop3d xvfb xauth
   # import tests: the SQLite ODBC driver stands in for SQL Server; .xls fixtures are made with xlwt
   libsqliteodbc python3-xlwt
-  fonts-dejavu-core
+  fonts-dejavu-core poppler-utils
   # Chinese, Japanese and Korean names in lists
   fonts-wqy-microhei
   # SMS: scheduled campaigns run as jobs of the at queue; seven-segment counters
   at fonts-dseg
+  # the world picture of the map of readers (scripts/worldmap/make-world-map.sh)
+  gmt gmt-gshhg-low
 )
 
 # Scheduled SMS campaigns need the at daemon running (containers start no services).

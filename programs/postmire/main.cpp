@@ -1,6 +1,7 @@
 #include "main/frame/ui/PostmireMain.h"
 #include "main/groups/ui/frmDest.h"
 #include "main/groups/ui/frmGruppi.h"
+#include "main/history/ui/HistoryWindows.h"
 #include "main/import/ui/frmImpDati.h"
 #include "main/language/WindowTexts.h"
 #include "main/listwindow/ui/frmMain.h"
@@ -41,13 +42,16 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     LanguageKeys::addModule(QStringLiteral("SmsTexts"), &SmsTexts::assign);
     // The groups pane and the recipient editor dock themselves while the
-    // main window loads; the tree then opens the root folder.
+    // main window loads; the tree then opens the root folder. The history
+    // side takes its commands then too.
     frmMain::setPaneBuilder([](frmMain& w) {
         auto* groups = new frmGruppi(&w);
         new frmDest(&w);
         groups->Form_Load();
         buildImportWindow(w, groups);
         SmsCommands::install(w);
+        // The history and details windows, kept for the run.
+        HistoryWindows::install(w);
     });
     PostmireMain::MainWindow window;
     window.create = [] { return new frmMain(); };

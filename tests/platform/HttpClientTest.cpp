@@ -157,3 +157,27 @@ TEST(HttpClient, FollowsARedirectOnTheSameServer)
     EXPECT_EQ(r.body, "here");
     EXPECT_EQ(http.requestCount(), 2);
 }
+
+TEST(HttpSession, ManyExchangesOverOneClientEachGetItsOwnAnswer)
+{
+    HttpFixture http;
+    http.answer(QStringLiteral("/a"), HttpAnswer::ok("A"));
+    http.answer(QStringLiteral("/b"), HttpAnswer::withStatus(500, "B"));
+    http.answer(QStringLiteral("/slow"), HttpAnswer::delayed(3000, "late"));
+    platform::HttpSession client;
+    for (int i = 0; i < 3; ++i) {
+        const HttpResponse a = client.get(http.url(QStringLiteral("/a")), 5000);
+        ASSERT_TRUE(a.ok) << a.error.toStdString();
+        EXPECT_EQ(a.body, "A");
+        const HttpResponse b = client.post(http.url(QStringLiteral("/b")), "x=1", "text/plain", 5000);
+        ASSERT_TRUE(b.ok) << b.error.toStdString();
+        EXPECT_EQ(b.status, 500);
+        EXPECT_EQ(b.body, "B");
+    }
+    // A time-out ends that exchange only; the next one works.
+    const HttpResponse slow = client.get(http.url(QStringLiteral("/slow")), 300);
+    EXPECT_FALSE(slow.ok);
+    EXPECT_TRUE(slow.error.contains(QStringLiteral("time-out"))) << slow.error.toStdString();
+    EXPECT_EQ(client.get(http.url(QStringLiteral("/a")), 5000).body, "A");
+    EXPECT_EQ(http.requestCount(), 8);
+}

@@ -42,6 +42,12 @@
 
 namespace {
 
+std::function<void(qint64, QWidget*)>& detailsOpener()
+{
+    static std::function<void(qint64, QWidget*)> opener;
+    return opener;
+}
+
 template <class W>
 W* named(W* w, const char* name)
 {
@@ -59,6 +65,11 @@ ProgressLucid* bar(QWidget* parent, const char* name, const QColor& color)
 }
 
 } // namespace
+
+void frmInvia::setDetailsOpener(std::function<void(qint64, QWidget*)> opener)
+{
+    detailsOpener() = std::move(opener);
+}
 
 frmInvia::frmInvia(const Connections& connections, QWidget* parent) : QDialog(parent), m_conn(connections)
 {
@@ -187,7 +198,10 @@ frmInvia::frmInvia(const Connections& connections, QWidget* parent) : QDialog(pa
     connect(cmdInvia, &QPushButton::clicked, this, &frmInvia::cmdInvia_Click);
     connect(cmdFerma, &QPushButton::clicked, this, &frmInvia::cmdFerma_Click);
     connect(chkReplyTo, &QCheckBox::toggled, txtReply, &QLineEdit::setEnabled);
-    connect(cmdDettaglioInvio, &QPushButton::clicked, this, [this] { emit detailsRequested(m_lastMailing); });
+    connect(cmdDettaglioInvio, &QPushButton::clicked, this, [this] {
+        if (detailsOpener() && m_lastMailing > 0)
+            detailsOpener()(m_lastMailing, this);
+    });
     connect(cmdHelp, &QPushButton::clicked, this, [] {
         // The video guide of the language, on the help site of Servers.ini.
         const QString code = bFunctions::SiglaLingua();

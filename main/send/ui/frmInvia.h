@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QSqlDatabase>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,12 +71,13 @@ public:
     // Loads a message file into the window (as the open command does after its dialog).
     bool CaricaFileMessaggio(const QString& path);
     bool isSending() const { return !m_idle; }
+    // What the details button opens: the details window of the mailing,
+    // modal over the send window (the history side installs it).
+    static void setDetailsOpener(std::function<void(qint64 mailingId, QWidget* sendWindow)> opener);
     qint64 lastMailingId() const { return m_lastMailing; }
 
 signals:
     void mailingFinished(bool stopped);
-    // The details button: the history side shows that mailing's details window.
-    void detailsRequested(qint64 mailingId);
     // Closed while idle (close box or Esc): the window is hidden and the work
     // folder deleted; the owner shows its grid again.
     void closed();

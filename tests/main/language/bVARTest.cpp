@@ -18,7 +18,7 @@ protected:
 TEST_F(bVARTest, HoldsEveryNameOnce)
 {
     const QStringList& names = bVAR::names();
-    EXPECT_EQ(names.size(), 235);
+    EXPECT_EQ(names.size(), 241);
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
     // Names keep their historical spelling.
     EXPECT_TRUE(names.contains(QStringLiteral("ImportAppInsesistente")));

@@ -4,6 +4,9 @@
 #include "mailaccounts/AccountSchema.h"
 #include "main/frame/Placement.h"
 #include "main/frame/PostmireContext.h"
+#include "main/history/MailingHistoryModel.h"
+#include "main/history/ui/HistoryWindows.h"
+#include "main/history/ui/frmHistory.h"
 #include "main/language/WindowTexts.h"
 #include "main/language/bVAR.h"
 #include "main/language/ui/bLANGMain.h"
@@ -96,7 +99,6 @@ TEST_F(frmMainTest, OpensTheRootFolderWithItsRowsAndCounters)
     EXPECT_TRUE(w->command(QStringLiteral("DksGrid"), QStringLiteral("cmdPopMailingUserDuplica"))->isEnabled());
     EXPECT_FALSE(w->command(QStringLiteral("DksGrid"), QStringLiteral("cmdUndoUser"))->isEnabled());
     EXPECT_TRUE(w->command(QStringLiteral("Dks"), QStringLiteral("cmdInvia"))->isEnabled());
-    EXPECT_FALSE(w->command(QStringLiteral("Dks"), QStringLiteral("cmdHistory"))->isEnabled());
     EXPECT_TRUE(QFileInfo::exists(w->gridLayoutFile()));
 }
 
@@ -241,6 +243,40 @@ TEST_F(frmMainTest, LaterWindowsTakeOverCommandsAndTheTreeOpensFolders)
     w->Dks_CommandClick(QStringLiteral("cmdCerca"));
     EXPECT_EQ(opened, (QStringList{QStringLiteral("B0!"), QStringLiteral("T0!")}));
     EXPECT_EQ(w->currentNodeKey(), QStringLiteral("T0"));
+}
+
+TEST_F(frmMainTest, HistoryCommandShowsTheMailingsNewestFirst)
+{
+    const QString folder = testsupport::TestEnvironment::scratchFolder() + QLatin1Char('/');
+    QSqlDatabase stats = platform::Database::open(folder + QStringLiteral("stats.db"),
+                                                  QString::fromLatin1(PostmireContext::CONN_HISTORYSTATS));
+    HistorySchema::createStats(stats);
+    for (const char* subject : {"Primo", "Secondo"})
+        platform::Database::exec(stats,
+                                 QStringLiteral("INSERT INTO tb_invii (pmz_subject, email_daspedire) VALUES (?, 5)"),
+                                 {QString::fromLatin1(subject)});
+    frmMain::setPaneBuilder([](frmMain& w) { HistoryWindows::install(w); });
+    auto w = load();
+    QAction* history = w->command(QStringLiteral("Dks"), QStringLiteral("cmdHistory"));
+    ASSERT_TRUE(history->isEnabled());
+    // A mailing recorded after the window was made shows at the next opening.
+    platform::Database::exec(stats,
+                             QStringLiteral("INSERT INTO tb_invii (pmz_subject, email_daspedire) VALUES ('Terzo', 5)"));
+    QList<qint64> ids;
+    QWidget* owner = nullptr;
+    testsupport::onNextModal<frmHistory>([&](frmHistory& h) {
+        for (int r = 0; r < h.model()->rowCount(); ++r)
+            ids << h.model()->idAt(r);
+        owner = h.parentWidget();
+        h.reject();
+    });
+    history->trigger();
+    EXPECT_EQ(ids, (QList<qint64>{3, 2, 1}));
+    EXPECT_EQ(owner, w.get());
+    frmMain::setPaneBuilder({});
+    w.reset();
+    stats = QSqlDatabase();
+    platform::Database::close(QString::fromLatin1(PostmireContext::CONN_HISTORYSTATS));
 }
 
 TEST_F(frmMainTest, MailboxCheckKeepsTheListConnectionCommandsOffWhileItRuns)

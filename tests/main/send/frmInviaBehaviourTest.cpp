@@ -1,6 +1,14 @@
 #include "main/send/ui/frmInvia.h"
 #include "tests/main/send/SendWindowFixture.h"
 
+#include "main/frame/Placement.h"
+#include "main/frame/PostmireContext.h"
+#include "main/history/MailingDetailModel.h"
+#include "main/history/ui/HistoryWindows.h"
+#include "main/history/ui/frmInviaFailed.h"
+#include "main/listwindow/ui/frmMain.h"
+#include "tests/common/ModalDriver.h"
+
 #include "common/ui/TaskDialog.h"
 #include "mailaccounts/AccountSchema.h"
 #include "mailaccounts/cAccMitt.h"
@@ -23,6 +31,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -220,7 +229,6 @@ TEST_F(SendWindowBehaviour, AMailingRunsFromSendToItsEndAndStopKeepsSendEnabled)
     w.show();
     ASSERT_TRUE(w.CaricaFileMessaggio(writeMessage()));
     QSignalSpy finished(&w, &frmInvia::mailingFinished);
-    QSignalSpy details(&w, &frmInvia::detailsRequested);
 
     child<QPushButton>(w, "cmdInvia")->click();
     EXPECT_FALSE(child<QPushButton>(w, "cmdInvia")->isEnabled());
@@ -239,11 +247,8 @@ TEST_F(SendWindowBehaviour, AMailingRunsFromSendToItsEndAndStopKeepsSendEnabled)
     // After a normal end Send stays disabled until the next opening.
     EXPECT_FALSE(child<QPushButton>(w, "cmdInvia")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(w, "cmdFerma")->isEnabled());
-    ASSERT_TRUE(child<QPushButton>(w, "cmdDettaglioInvio")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, "cmdDettaglioInvio")->isEnabled());
     EXPECT_TRUE(child<QLabel>(w, "lblInviate")->text().endsWith(QStringLiteral(" 3")));
-    child<QPushButton>(w, "cmdDettaglioInvio")->click();
-    ASSERT_EQ(details.size(), 1);
-    EXPECT_EQ(details.at(0).at(0).toLongLong(), w.lastMailingId());
     EXPECT_GT(w.lastMailingId(), 0);
 
     // Stop between two ticks (a long pause): the mailing ends stopped and Send is enabled again.
@@ -293,3 +298,103 @@ TEST_F(SendWindowBehaviour, OptionsAndPreviewTellTheUserWhatIsWrong)
     EXPECT_FALSE(child<QLineEdit>(w, "txtReply")->isEnabled());
     EXPECT_TRUE(closer.contents.isEmpty());
 }
+
+namespace {
+
+// The program's own wiring: the main window with the history side installed
+// on the shared connections.
+class SendDetailsThroughMainWindow : public ::testing::Test
+{
+protected:
+    QString dir = testsupport::TestEnvironment::scratchFolder();
+    QSqlDatabase list, stats, accounts;
+
+    void SetUp() override
+    {
+        PostmireContext::reset();
+        PostmireContext& ctx = PostmireContext::instance();
+        ctx.PATH_FILEIMP = dir + QLatin1Char('/');
+        ctx.PATH_HISTORY = dir + QStringLiteral("/History/");
+        ctx.PATH_DATABASE = dir + QStringLiteral("/list.mdb");
+        QDir().mkpath(ctx.PATH_HISTORY);
+        QDir().mkpath(platform::Paths::dataFolder());
+        list = Database::open(ctx.PATH_DATABASE, QString::fromLatin1(PostmireContext::CONN_DATA));
+        ListDatabaseSchema::create(list);
+        stats =
+            Database::open(dir + QStringLiteral("/stats.mdb"), QString::fromLatin1(PostmireContext::CONN_HISTORYSTATS));
+        HistorySchema::createStats(stats);
+        accounts = Database::open(dir + QStringLiteral("/acc.mdb"), QString::fromLatin1(PostmireContext::CONN_ACCOUNT));
+        AccountSchema::create(accounts);
+        // The main window's placement, as the first start leaves it.
+        ASSERT_TRUE(Placement::designed().write(ctx.PATH_FILEIMP + QLatin1String(Placement::FileName)));
+        frmMain::setPaneBuilder([](frmMain& w) { HistoryWindows::install(w); });
+    }
+    void TearDown() override
+    {
+        frmMain::setPaneBuilder({});
+        list = stats = accounts = QSqlDatabase();
+        for (const char* n : {PostmireContext::CONN_DATA, PostmireContext::CONN_HISTORYSTATS,
+                              PostmireContext::CONN_ACCOUNT, PostmireContext::CONN_HISTORYDETAIL})
+            Database::close(QString::fromLatin1(n));
+        PostmireContext::reset();
+    }
+};
+
+TEST_F(SendDetailsThroughMainWindow, DetailsButtonShowsTheDetailsOfTheMailingJustSent)
+{
+    testsupport::SmtpSink sink;
+    ASSERT_TRUE(sink.isRunning()) << sink.error().toStdString();
+    cAccMitt acc;
+    acc.setAccountConnection(accounts);
+    const qint64 account = acc.NewRecord();
+    acc.SaveRecord(account, QStringLiteral("Ufficio"), QStringLiteral("u@example.org"), true,
+                   QStringLiteral("127.0.0.1"), sink.port(), false, {}, {}, 0);
+    Database::exec(accounts, QStringLiteral("UPDATE AC01_ACCOUNT SET TestState = 1 WHERE ID = ?"), {account});
+    for (int i = 0; i < 3; ++i)
+        Database::exec(list, QStringLiteral("INSERT INTO tb_destinatari (id_grp, sel, email) VALUES (0, 1, ?)"),
+                       {QStringLiteral("r%1@example.org").arg(i)});
+    // An older mailing whose rows must not show.
+    Database::exec(stats, QStringLiteral("INSERT INTO tb_invii (acc_nome, email_daspedire) VALUES ('old', 1)"));
+    MessageFileWriter::Content content;
+    content.subject = QStringLiteral("Prova");
+    content.body = QStringLiteral("<html><body><p>Ciao</p></body></html>");
+    const QString message = dir + QStringLiteral("/m.pmzx");
+    ASSERT_TRUE(MessageFileWriter::write(message, content));
+
+    auto main = std::make_unique<frmMain>();
+    main->setQuitHandler([] {});
+    main->Form_Load();
+    main->show();
+    MessageCloser closer;
+    qint64 sent = 0;
+    qint64 shownId = -1;
+    QStringList shownEmails;
+    QWidget* detailsOwner = nullptr;
+    testsupport::onNextModal<frmInvia>([&](frmInvia& send) {
+        ASSERT_TRUE(send.CaricaFileMessaggio(message));
+        QSignalSpy finished(&send, &frmInvia::mailingFinished);
+        send.findChild<QPushButton*>(QStringLiteral("cmdInvia"))->click();
+        ASSERT_TRUE(finished.wait(30000) || !finished.isEmpty());
+        sent = send.lastMailingId();
+        testsupport::onNextModal<frmInviaFailed>([&](frmInviaFailed& d) {
+            shownId = d.IdHistory;
+            detailsOwner = d.parentWidget();
+            QTableView* grid = d.grid();
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                shownEmails << grid->model()->index(r, MailingDetailModel::Email).data().toString();
+            d.reject();
+        });
+        send.findChild<QPushButton*>(QStringLiteral("cmdDettaglioInvio"))->click();
+        send.close();
+    });
+    main->Dks_CommandClick(QStringLiteral("cmdInvia"));
+    ASSERT_GT(sent, 1);
+    EXPECT_EQ(shownId, sent);
+    EXPECT_EQ(shownEmails, (QStringList{QStringLiteral("r0@example.org"), QStringLiteral("r1@example.org"),
+                                        QStringLiteral("r2@example.org")}));
+    EXPECT_EQ(detailsOwner, main->findChild<frmInvia*>());
+    // Back under the main window, kept for the next opening.
+    EXPECT_EQ(HistoryWindows::details()->parentWidget(), main.get());
+}
+
+} // namespace
