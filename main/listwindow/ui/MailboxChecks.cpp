@@ -66,6 +66,7 @@ MailboxRunner* MailboxChecks::runner()
         t.runFailed = textOr("MailboxRunFailed", QStringLiteral("Il controllo delle caselle non è stato completato."));
         t.runStopped = textOr("MailboxRunStopped", QStringLiteral("Il controllo delle caselle è stato interrotto."));
         t.errori = textOr("MailboxErrori", QStringLiteral("Caselle non elaborate"));
+        t.nonLetti = bVAR::MailboxNonLetti;
         const bool ok = report.outcome == MailboxRunReport::Completed && report.errors.isEmpty();
         const QString title = ok ? bVAR::Magnifico : bVAR::Attenzione;
         bMessage::ShowMessage(title, title, report.text(t), QStringLiteral("Ledgeron"), ok ? 3 : 1, 6);
