@@ -1,11 +1,111 @@
 #include "messagefile/HtmlDocument.h"
 
+#include "messagefile/HtmlNesting.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdlib>
 #include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What one parse may take: time and memory grow with the text. Ordinary
+// pages stay far below (a 100 KB newsletter parses in milliseconds).
+constexpr std::chrono::milliseconds kParseTimeBase{400};
+constexpr std::chrono::milliseconds kParseTimePerKiB{4};
+constexpr size_t kParseMemoryBase = size_t(64) << 20;
+constexpr size_t kParseMemoryPerByte = 64;
+
+// Every block the parser takes, linked so the whole tree is freed in one
+// loop (its own release walks the tree recursively), and the parse's time
+// and memory kept within a budget: past it the parse is abandoned.
+struct Arena
+{
+    struct alignas(std::max_align_t) Block
+    {
+        Block* prev;
+        Block* next;
+        size_t size;
+    };
+    Block* head = nullptr;
+    size_t live = 0;
+    size_t maxLive = 0;
+    unsigned long calls = 0;
+    Clock::time_point deadline;
+    std::jmp_buf* abandon = nullptr;
+
+    void freeAll()
+    {
+        while (head) {
+            Block* b = head;
+            head = b->next;
+            std::free(b);
+        }
+        live = 0;
+    }
+};
+
+void* arenaAllocate(void* userdata, size_t size)
+{
+    auto* a = static_cast<Arena*>(userdata);
+    // The clock is read now and then; between two reads the parser does
+    // little work for each block it takes.
+    if ((++a->calls & 255) == 0 && a->abandon && Clock::now() > a->deadline)
+        std::longjmp(*a->abandon, 1);
+    if (a->abandon && a->live + size > a->maxLive)
+        std::longjmp(*a->abandon, 1);
+    auto* b = static_cast<Arena::Block*>(std::malloc(sizeof(Arena::Block) + size));
+    if (!b) {
+        if (a->abandon)
+            std::longjmp(*a->abandon, 1);
+        std::abort();
+    }
+    b->prev = nullptr;
+    b->next = a->head;
+    b->size = size;
+    if (a->head)
+        a->head->prev = b;
+    a->head = b;
+    a->live += size;
+    return b + 1;
+}
+
+void arenaFree(void* userdata, void* ptr)
+{
+    if (!ptr)
+        return;
+    auto* a = static_cast<Arena*>(userdata);
+    Arena::Block* b = static_cast<Arena::Block*>(ptr) - 1;
+    if (b->prev)
+        b->prev->next = b->next;
+    else
+        a->head = b->next;
+    if (b->next)
+        b->next->prev = b->prev;
+    a->live -= b->size;
+    std::free(b);
+}
+
+// The parse, or nullptr when it was abandoned. Nothing here needs a
+// destructor, so leaving it by longjmp is safe.
+GumboOutput* parseWithin(const GumboOptions* options, const char* text, size_t size, Arena* arena)
+{
+    std::jmp_buf abandon;
+    arena->abandon = &abandon;
+    if (setjmp(abandon) != 0) {
+        arena->abandon = nullptr;
+        return nullptr;
+    }
+    GumboOutput* out = gumbo_parse_with_options(options, text, size);
+    arena->abandon = nullptr;
+    return out;
+}
 
 struct Attr
 {
@@ -33,52 +133,66 @@ struct Edit
 struct HtmlDocument::Impl
 {
     QByteArray utf8;
+    QByteArray parsed; // utf8 with the tags past the nesting limit turned into text
+    Arena arena;
     GumboOutput* output = nullptr;
+    bool complete = true;
     std::vector<Element> elements;
     std::vector<const GumboNode*> nodes;
     QList<QString> styleSheets;
     // element index -> attribute -> new value
     QMap<int, QMap<QString, QString>> pending;
 
-    void walk(const GumboNode* node)
+    // Elements in document order, without recursion: trees can be deep.
+    void walk(const GumboNode* root)
     {
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
-            return;
-        const GumboElement& el = node->v.element;
-        if (el.original_tag.length > 0 && el.original_tag.data) {
-            Element e;
-            e.tag = el.tag == GUMBO_TAG_UNKNOWN ? tagNameFromSource(el.original_tag).toLower()
-                                                : QString::fromLatin1(gumbo_normalized_tagname(el.tag));
-            const char* base = utf8.constData();
-            const qsizetype tagStart = el.original_tag.data - base;
-            qsizetype p = tagStart + 1;
-            while (p < tagStart + qsizetype(el.original_tag.length)) {
-                const char c = base[p];
-                if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/' || c == '>')
-                    break;
-                ++p;
-            }
-            e.nameEnd = p;
-            for (unsigned i = 0; i < el.attributes.length; ++i) {
-                const auto* a = static_cast<const GumboAttribute*>(el.attributes.data[i]);
-                const QString name = QString::fromUtf8(a->name).toLower();
-                if (e.attrs.contains(name))
-                    continue; // the first of a repeated attribute is the one that counts
-                Attr at;
-                at.value = QString::fromUtf8(a->value);
-                if (a->original_value.data && a->original_value.length > 0) {
-                    at.start = a->original_value.data - base;
-                    at.end = at.start + qsizetype(a->original_value.length);
-                }
-                e.attrs.insert(name, at);
-            }
-            elements.push_back(e);
-            nodes.push_back(node);
-            if (el.tag == GUMBO_TAG_STYLE)
-                styleSheets.append(textOf(node));
+        std::vector<const GumboNode*> todo{root};
+        while (!todo.empty()) {
+            const GumboNode* node = todo.back();
+            todo.pop_back();
+            if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+                continue;
+            const GumboElement& el = node->v.element;
+            if (el.original_tag.length > 0 && el.original_tag.data)
+                add(node);
+            for (unsigned i = el.children.length; i-- > 0;)
+                todo.push_back(static_cast<const GumboNode*>(el.children.data[i]));
         }
-        for (unsigned i = 0; i < el.children.length; ++i)
-            walk(static_cast<const GumboNode*>(el.children.data[i]));
+    }
+
+    void add(const GumboNode* node)
+    {
+        const GumboElement& el = node->v.element;
+        Element e;
+        e.tag = el.tag == GUMBO_TAG_UNKNOWN ? tagNameFromSource(el.original_tag).toLower()
+                                            : QString::fromLatin1(gumbo_normalized_tagname(el.tag));
+        const char* base = parsed.constData();
+        const qsizetype tagStart = el.original_tag.data - base;
+        qsizetype p = tagStart + 1;
+        while (p < tagStart + qsizetype(el.original_tag.length)) {
+            const char c = base[p];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/' || c == '>')
+                break;
+            ++p;
+        }
+        e.nameEnd = p;
+        for (unsigned i = 0; i < el.attributes.length; ++i) {
+            const auto* a = static_cast<const GumboAttribute*>(el.attributes.data[i]);
+            const QString name = QString::fromUtf8(a->name).toLower();
+            if (e.attrs.contains(name))
+                continue; // the first of a repeated attribute is the one that counts
+            Attr at;
+            at.value = QString::fromUtf8(a->value);
+            if (a->original_value.data && a->original_value.length > 0) {
+                at.start = a->original_value.data - base;
+                at.end = at.start + qsizetype(a->original_value.length);
+            }
+            e.attrs.insert(name, at);
+        }
+        elements.push_back(e);
+        nodes.push_back(node);
+        if (el.tag == GUMBO_TAG_STYLE)
+            styleSheets.append(textOf(node));
     }
 
     static QString tagNameFromSource(const GumboStringPiece& tag)
@@ -109,15 +223,36 @@ struct HtmlDocument::Impl
 HtmlDocument::HtmlDocument(const QString& html) : d(std::make_unique<Impl>())
 {
     d->utf8 = html.toUtf8();
-    d->output = gumbo_parse_with_options(&kGumboDefaultOptions, d->utf8.constData(), size_t(d->utf8.size()));
-    if (d->output)
-        d->walk(d->output->root);
+    int blanked = 0;
+    d->parsed = HtmlNesting::limit(d->utf8, HtmlNesting::kMaxDepth, &blanked);
+    d->complete = blanked == 0;
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = arenaAllocate;
+    options.deallocator = arenaFree;
+    options.userdata = &d->arena;
+    // No list of parse errors: each one copies the open elements, which
+    // made broken markup quadratic in time and memory.
+    options.max_errors = 0;
+    const auto size = static_cast<size_t>(d->parsed.size());
+    d->arena.deadline = Clock::now() + kParseTimeBase + kParseTimePerKiB * (size / 1024);
+    d->arena.maxLive = kParseMemoryBase + kParseMemoryPerByte * size;
+    d->output = parseWithin(&options, d->parsed.constData(), size, &d->arena);
+    if (!d->output) {
+        d->arena.freeAll();
+        d->complete = false;
+        return;
+    }
+    d->walk(d->output->root);
 }
 
 HtmlDocument::~HtmlDocument()
 {
-    if (d->output)
-        gumbo_destroy_output(&kGumboDefaultOptions, d->output);
+    d->arena.freeAll();
+}
+
+bool HtmlDocument::isComplete() const
+{
+    return d->complete;
 }
 
 int HtmlDocument::elementCount() const
@@ -321,41 +456,56 @@ bool isBlock(GumboTag t)
     }
 }
 
-void collectText(const GumboNode* node, QString& out)
+void collectText(const GumboNode* root, QString& out)
 {
-    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
-        out += QString::fromUtf8(node->v.text.text).simplified().isEmpty() && node->type == GUMBO_NODE_WHITESPACE
-                   ? QStringLiteral(" ")
-                   : QString::fromUtf8(node->v.text.text).replace(u'\n', u' ').replace(u'\r', u' ');
-        return;
+    // Without recursion: a null node marks where a block ends.
+    std::vector<const GumboNode*> todo{root};
+    while (!todo.empty()) {
+        const GumboNode* node = todo.back();
+        todo.pop_back();
+        if (!node) {
+            if (!out.endsWith(u'\n'))
+                out += QStringLiteral("\r\n");
+            continue;
+        }
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+            out += QString::fromUtf8(node->v.text.text).simplified().isEmpty() && node->type == GUMBO_NODE_WHITESPACE
+                       ? QStringLiteral(" ")
+                       : QString::fromUtf8(node->v.text.text).replace(u'\n', u' ').replace(u'\r', u' ');
+            continue;
+        }
+        if (node->type != GUMBO_NODE_ELEMENT)
+            continue;
+        const GumboElement& el = node->v.element;
+        if (el.tag == GUMBO_TAG_SCRIPT || el.tag == GUMBO_TAG_STYLE || el.tag == GUMBO_TAG_HEAD)
+            continue;
+        if (el.tag == GUMBO_TAG_BR) {
+            out += QStringLiteral("\r\n");
+            continue;
+        }
+        const bool block = isBlock(el.tag);
+        if (block && !out.isEmpty() && !out.endsWith(u'\n'))
+            out += QStringLiteral("\r\n");
+        if (block)
+            todo.push_back(nullptr);
+        for (unsigned i = el.children.length; i-- > 0;)
+            todo.push_back(static_cast<const GumboNode*>(el.children.data[i]));
     }
-    if (node->type != GUMBO_NODE_ELEMENT)
-        return;
-    const GumboElement& el = node->v.element;
-    if (el.tag == GUMBO_TAG_SCRIPT || el.tag == GUMBO_TAG_STYLE || el.tag == GUMBO_TAG_HEAD)
-        return;
-    if (el.tag == GUMBO_TAG_BR) {
-        out += QStringLiteral("\r\n");
-        return;
-    }
-    const bool block = isBlock(el.tag);
-    if (block && !out.isEmpty() && !out.endsWith(u'\n'))
-        out += QStringLiteral("\r\n");
-    for (unsigned i = 0; i < el.children.length; ++i)
-        collectText(static_cast<const GumboNode*>(el.children.data[i]), out);
-    if (block && !out.endsWith(u'\n'))
-        out += QStringLiteral("\r\n");
 }
 
-const GumboNode* findBody(const GumboNode* node)
+const GumboNode* findBody(const GumboNode* root)
 {
-    if (node->type != GUMBO_NODE_ELEMENT)
-        return nullptr;
-    if (node->v.element.tag == GUMBO_TAG_BODY)
-        return node;
-    for (unsigned i = 0; i < node->v.element.children.length; ++i)
-        if (const GumboNode* b = findBody(static_cast<const GumboNode*>(node->v.element.children.data[i])))
-            return b;
+    std::vector<const GumboNode*> todo{root};
+    while (!todo.empty()) {
+        const GumboNode* node = todo.back();
+        todo.pop_back();
+        if (node->type != GUMBO_NODE_ELEMENT)
+            continue;
+        if (node->v.element.tag == GUMBO_TAG_BODY)
+            return node;
+        for (unsigned i = node->v.element.children.length; i-- > 0;)
+            todo.push_back(static_cast<const GumboNode*>(node->v.element.children.data[i]));
+    }
     return nullptr;
 }
 

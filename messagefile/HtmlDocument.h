@@ -10,6 +10,11 @@
 // An HTML text parsed with gumbo, edited in place: attribute values are
 // replaced (or a style attribute inserted) inside the original text, so
 // everything else of the document stays byte for byte as written.
+//
+// Hostile markup is read in bounded time and memory: tags nested past
+// HtmlNesting::kMaxDepth are taken as text, and a parse that runs past its
+// budget is abandoned (no elements). Either way isComplete() is false; the
+// text itself is never changed.
 class HtmlDocument
 {
 public:
@@ -48,6 +53,9 @@ public:
     // Lower-case tag name and an attribute's value (entities decoded) of an element.
     QString tagName(int element) const;
     QString attributeValue(int element, const QString& attribute) const;
+
+    // False when part of the markup was taken as text (see above).
+    bool isComplete() const;
 
     // Collects the style rules of every <style> element (selector -> declarations).
     static QMap<QString, QString> parseStyleSheets(const QList<QString>& sheets);
