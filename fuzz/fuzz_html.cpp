@@ -1,0 +1,31 @@
+// The HTML pass of the send path and the editor: parse, style inlining,
+// image references rewritten in place, the visible text.
+#include "fuzz/FuzzSupport.h"
+
+#include "messagefile/HtmlDocument.h"
+#include "messagefile/HtmlNesting.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzsupport::init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzzsupport::SlowInputCheck check(size);
+    const QByteArray bytes = fuzzsupport::bytes(data, size);
+    const QString html = QString::fromUtf8(bytes);
+    HtmlDocument doc(html);
+    doc.inlineStyles();
+    for (const HtmlDocument::ImageRef& r : doc.imageReferences())
+        doc.setAttribute(r.element, r.attribute, QStringLiteral("cid:") + r.value.left(8));
+    (void)doc.toHtml();
+    (void)doc.bodyText();
+    if (HtmlDocument(html).toHtml() != html)
+        fuzzsupport::fail("a document without edits changed");
+    if (HtmlNesting::limit(bytes).size() != bytes.size())
+        fuzzsupport::fail("the nesting limit changed the length");
+    (void)HtmlDocument::parseStyleSheets({html});
+    return 0;
+}
