@@ -58,11 +58,6 @@ void init()
     static QCoreApplication app(argc, argv);
 }
 
-QByteArray bytes(const uint8_t* data, size_t size)
-{
-    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-}
-
 QString writeFile(const QString& name, const QByteArray& content)
 {
     const QString path = scratch() + name;
@@ -81,17 +76,23 @@ QString freshFolder(const QString& name)
     return dir.path() + u'/';
 }
 
-SlowInputCheck::SlowInputCheck(size_t size) : m_size(size), m_start(threadSeconds()) {}
-
-SlowInputCheck::~SlowInputCheck()
+void run(const uint8_t* data, size_t size, void (*test)(const QByteArray& input))
 {
-    const double took = threadSeconds() - m_start;
-    const double limit = std::max(1.0, static_cast<double>(m_size) / 102400.0);
-    if (took > limit) {
-        std::fprintf(stderr, "==SLOW INPUT== %zu bytes took %.2f s of processor time (limit %.2f s)\n", m_size, took,
-                     limit);
-        std::abort();
+    // A byte array of its own, with its terminating zero.
+    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const double limit = std::max(1.0, static_cast<double>(size) / 102400.0);
+    double fastest = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const double start = threadSeconds();
+        test(input);
+        const double took = threadSeconds() - start;
+        fastest = attempt == 0 ? took : std::min(fastest, took);
+        if (fastest <= limit)
+            return;
     }
+    std::fprintf(stderr, "==SLOW INPUT== %zu bytes took %.2f s of processor time (limit %.2f s)\n", size, fastest,
+                 limit);
+    std::abort();
 }
 
 void fail(const char* what)

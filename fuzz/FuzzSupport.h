@@ -14,27 +14,18 @@ namespace fuzzsupport {
 // Once, from LLVMFuzzerInitialize.
 void init();
 
-// The input as a byte array of its own (with its terminating zero).
-QByteArray bytes(const uint8_t* data, size_t size);
-
 // Writes `content` to a file of that name in the process's scratch folder
 // and returns its path.
 QString writeFile(const QString& name, const QByteArray& content);
 // An empty folder of that name in the scratch folder (emptied first), with "/".
 QString freshFolder(const QString& name);
 
-// Ends the process as a finding when the input took more processor time than
-// 1 s per 100 KB (at least 1 s), or when `what` is reported as wrong.
-class SlowInputCheck
-{
-public:
-    explicit SlowInputCheck(size_t size);
-    ~SlowInputCheck();
-
-private:
-    size_t m_size;
-    double m_start;
-};
+// Runs one input through `test`. The input is a finding when it takes more
+// processor time than 1 s per 100 KB (at least 1 s): a slow run is repeated
+// twice and only the fastest counts, since a shared machine's load shows in
+// processor time too.
+void run(const uint8_t* data, size_t size, void (*test)(const QByteArray& input));
+// Ends the process as a finding: a result the harness's own check calls wrong.
 [[noreturn]] void fail(const char* what);
 
 } // namespace fuzzsupport

@@ -15,10 +15,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+void test(const QByteArray& input)
 {
-    fuzzsupport::SlowInputCheck check(size);
-    const QByteArray bytes = fuzzsupport::bytes(data, size);
+    const QByteArray& bytes = input;
     const QString latin = QString::fromLatin1(bytes);
     const QString utf8 = QString::fromUtf8(bytes);
 
@@ -60,5 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (platform::TextFile::decode(platform::TextFile::encodeUtf16(utf8, true), &encoding) != utf8 ||
         encoding != platform::TextEncoding::Utf16LE)
         fuzzsupport::fail("UTF-16 did not give the text back");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzzsupport::run(data, size, test);
     return 0;
 }

@@ -11,10 +11,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+void test(const QByteArray& input)
 {
-    fuzzsupport::SlowInputCheck check(size);
-    const QByteArray bytes = fuzzsupport::bytes(data, size);
+    const QByteArray& bytes = input;
     const QString html = QString::fromUtf8(bytes);
     HtmlDocument doc(html);
     doc.inlineStyles();
@@ -27,5 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (HtmlNesting::limit(bytes).size() != bytes.size())
         fuzzsupport::fail("the nesting limit changed the length");
     (void)HtmlDocument::parseStyleSheets({html});
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzzsupport::run(data, size, test);
     return 0;
 }

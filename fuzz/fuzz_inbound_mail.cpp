@@ -16,10 +16,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+void test(const QByteArray& input)
 {
-    fuzzsupport::SlowInputCheck check(size);
-    const QByteArray raw = fuzzsupport::bytes(data, size);
+    const QByteArray& raw = input;
     // A mailbox run leaves such mail unread; parsing it still gives its headers.
     (void)InboundMessage::refusal(raw);
     const InboundMessage m = InboundMessage::parse(raw);
@@ -39,5 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     (void)InboundMessage::htmlText(QString::fromUtf8(raw));
     (void)InboundMessage::parseFieldBlocks(QString::fromUtf8(raw));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzzsupport::run(data, size, test);
     return 0;
 }

@@ -12,10 +12,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+void test(const QByteArray& input)
 {
-    fuzzsupport::SlowInputCheck check(size);
-    const QString file = fuzzsupport::writeFile(QStringLiteral("LANG_Fuzz.lng"), fuzzsupport::bytes(data, size));
+    const QString file = fuzzsupport::writeFile(QStringLiteral("LANG_Fuzz.lng"), input);
     const QString current = fuzzsupport::writeFile(QStringLiteral("LANGz.lng"), QByteArrayLiteral("English\r\n"));
     const bLANG::LanguageState state = bLANG::CaricaLingua(
         file,
@@ -32,5 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzsupport::fail("current language outside the languages found");
     WindowTexts::clear();
     bVAR::restoreBuiltIn();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzzsupport::run(data, size, test);
     return 0;
 }

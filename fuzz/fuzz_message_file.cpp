@@ -14,16 +14,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+void test(const QByteArray& input)
 {
-    fuzzsupport::SlowInputCheck check(size);
-    const QString text = platform::TextFile::decode(fuzzsupport::bytes(data, size));
+    const QString text = platform::TextFile::decode(input);
     (void)MessageFile::hasAllMarkers(text);
     (void)MessageFile::isVersion4(text);
     QString error;
     const auto message = MessageFile::parse(text, &error);
     if (!message)
-        return 0;
+        return;
     (void)MessageFile::smtpPriority(message->priority);
     const UnpackedMessage unpacked =
         UnpackedMessage::unpack(*message, fuzzsupport::freshFolder(QStringLiteral("work")));
@@ -38,5 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         doc.setAttribute(r.element, r.attribute, file.isEmpty() ? r.value : file);
     }
     (void)doc.toHtml();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzzsupport::run(data, size, test);
     return 0;
 }

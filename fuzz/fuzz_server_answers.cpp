@@ -32,10 +32,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+void test(const QByteArray& input)
 {
-    fuzzsupport::SlowInputCheck check(size);
-    const QByteArray bytes = fuzzsupport::bytes(data, size);
+    const QByteArray& bytes = input;
     const qsizetype cut = bytes.indexOf('\n');
     testsupport::FakeHttpClient http;
     http.queue(testsupport::FakeHttpClient::answer(200, cut < 0 ? bytes : bytes.left(cut)));
@@ -47,5 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = QString::fromUtf8(bytes);
     (void)UpdateCheck::publishedVersion(text);
     (void)SmtpCodes::isUnknownMailboxReply(text);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzzsupport::run(data, size, test);
     return 0;
 }

@@ -16,10 +16,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+void test(const QByteArray& input)
 {
-    fuzzsupport::SlowInputCheck check(size);
-    const QByteArray bytes = fuzzsupport::bytes(data, size);
+    const QByteArray& bytes = input;
     platform::TextEncoding encoding = platform::TextEncoding::Windows1252;
     const QString text = platform::TextFile::decode(bytes, &encoding);
     const QStringList whole = platform::TextFile::splitLines(text);
@@ -38,11 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!reader.error().isEmpty())
         fuzzsupport::fail("reading the address file failed");
-    if (reader.bytesRead() != static_cast<qint64>(size))
+    if (reader.bytesRead() != input.size())
         fuzzsupport::fail("the address file was not read to its end");
     // UTF-16 goes through a decoder of its own that drops a second byte-order
     // mark and an odd last byte: the lines are compared for the other forms.
     if (encoding != platform::TextEncoding::Utf16LE && lines != whole)
         fuzzsupport::fail("the address file's lines differ from the file read whole");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzzsupport::run(data, size, test);
     return 0;
 }

@@ -13,9 +13,10 @@
 #
 # A harness fails on a crash, a sanitizer report, a leak, a result its checks
 # call wrong, or an input slower than 1 s of processor time per 100 KB (at
-# least 1 s). Each harness keeps its corpus in <build>/fuzz/<harness>/corpus
+# least 1 s). Each harness keeps its corpus in <build>/runs/<harness>/corpus
 # (it grows from run to run) and its findings and log next to it. Replay a
-# finding with: <build>/bin/<harness> <file>.
+# finding with: <build>/bin/<harness> <file>. Inputs reach the largest size
+# from the start: the costly cases of these parsers are large inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -66,7 +67,7 @@ export QT_QPA_PLATFORM=offscreen
 
 run_one() {
   local name="$1"
-  local dir="$BUILD_DIR/fuzz/$name"
+  local dir="$BUILD_DIR/runs/$name"
   mkdir -p "$dir/corpus" "$dir/findings" "$dir/home"
   local seeds=()
   if [ -d "fuzz/seeds/$name" ]; then seeds=("fuzz/seeds/$name"); fi
@@ -78,7 +79,7 @@ run_one() {
   local rc=0
   POSTMIRE_DOCUMENTS="$dir/home/documents" POSTMIRE_CONFIG="$dir/home/config" TMPDIR="$dir/home/tmp" \
     "$BUILD_DIR/bin/$name" "$dir/corpus" "${seeds[@]}" "${dict[@]}" \
-    -max_total_time="$SECONDS_EACH" -max_len="$MAX_LEN" -timeout=30 -rss_limit_mb=2560 \
+    -max_total_time="$SECONDS_EACH" -max_len="$MAX_LEN" -len_control=0 -timeout=30 -rss_limit_mb=2560 \
     -artifact_prefix="$dir/findings/" -print_final_stats=1 >"$dir/log" 2>&1 || rc=$?
   if [ $rc -eq 0 ]; then
     echo "$name: clean ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log" | grep -o '[0-9]*$' || echo '?') inputs)"
