@@ -15,17 +15,16 @@ namespace {
 
 void test(const QByteArray& input)
 {
-    const QByteArray& bytes = input;
-    const QString html = QString::fromUtf8(bytes);
+    const QString html = QString::fromUtf8(input);
     HtmlDocument doc(html);
+    if (doc.toHtml() != html)
+        fuzzsupport::fail("a document without edits changed");
     doc.inlineStyles();
     for (const HtmlDocument::ImageRef& r : doc.imageReferences())
         doc.setAttribute(r.element, r.attribute, QStringLiteral("cid:") + r.value.left(8));
     (void)doc.toHtml();
     (void)doc.bodyText();
-    if (HtmlDocument(html).toHtml() != html)
-        fuzzsupport::fail("a document without edits changed");
-    if (HtmlNesting::limit(bytes).size() != bytes.size())
+    if (HtmlNesting::limit(input).size() != input.size())
         fuzzsupport::fail("the nesting limit changed the length");
     (void)HtmlDocument::parseStyleSheets({html});
 }

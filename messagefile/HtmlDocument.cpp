@@ -468,10 +468,13 @@ void collectText(const GumboNode* root, QString& out)
                 out += QStringLiteral("\r\n");
             continue;
         }
-        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
-            out += QString::fromUtf8(node->v.text.text).simplified().isEmpty() && node->type == GUMBO_NODE_WHITESPACE
-                       ? QStringLiteral(" ")
-                       : QString::fromUtf8(node->v.text.text).replace(u'\n', u' ').replace(u'\r', u' ');
+        if (node->type == GUMBO_NODE_WHITESPACE) {
+            out += u' '; // a whitespace node holds blanks and line ends only
+            continue;
+        }
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) {
+            QString text = QString::fromUtf8(node->v.text.text);
+            out += text.replace(u'\n', u' ').replace(u'\r', u' ');
             continue;
         }
         if (node->type != GUMBO_NODE_ELEMENT)

@@ -15,8 +15,7 @@
 # call wrong, or an input slower than 1 s of processor time per 100 KB (at
 # least 1 s). Each harness keeps its corpus in <build>/runs/<harness>/corpus
 # (it grows from run to run) and its findings and log next to it. Replay a
-# finding with: <build>/bin/<harness> <file>. Inputs reach the largest size
-# from the start: the costly cases of these parsers are large inputs.
+# finding with: <build>/bin/<harness> <file>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -76,13 +75,21 @@ run_one() {
   # Data, settings and temporary files of the harness stay in its own folder.
   rm -rf "${dir:?}/home/"*
   mkdir -p "$dir/home/documents" "$dir/home/config" "$dir/home/tmp"
-  local rc=0
-  POSTMIRE_DOCUMENTS="$dir/home/documents" POSTMIRE_CONFIG="$dir/home/config" TMPDIR="$dir/home/tmp" \
-    "$BUILD_DIR/bin/$name" "$dir/corpus" "${seeds[@]}" "${dict[@]}" \
-    -max_total_time="$SECONDS_EACH" -max_len="$MAX_LEN" -len_control=0 -timeout=30 -rss_limit_mb=2560 \
-    -artifact_prefix="$dir/findings/" -print_final_stats=1 >"$dir/log" 2>&1 || rc=$?
+  # The first half grows inputs from small ones (coverage), the second takes
+  # them up to the largest size from the start (the costly cases are large).
+  local rc=0 half=$((SECONDS_EACH / 2)) lengths
+  : >"$dir/log"
+  for lengths in 100 0; do
+    POSTMIRE_DOCUMENTS="$dir/home/documents" POSTMIRE_CONFIG="$dir/home/config" TMPDIR="$dir/home/tmp" \
+      "$BUILD_DIR/bin/$name" "$dir/corpus" "${seeds[@]}" "${dict[@]}" \
+      -max_total_time="$half" -max_len="$MAX_LEN" -len_control="$lengths" -timeout=30 -rss_limit_mb=2560 \
+      -artifact_prefix="$dir/findings/" -print_final_stats=1 >>"$dir/log" 2>&1 || rc=$?
+    [ $rc -eq 0 ] || break
+  done
   if [ $rc -eq 0 ]; then
-    echo "$name: clean ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log" | grep -o '[0-9]*$' || echo '?') inputs)"
+    local runs
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log" | grep -o '[0-9]*$' | awk '{ s += $1 } END { print s }')
+    echo "$name: clean (${runs:-?} inputs, slowest $(grep -o 'stat::slowest_unit_time_sec: *[0-9]*' "$dir/log" | grep -o '[0-9]*$' | sort -n | tail -1) s)"
   else
     echo "$name: FINDING (exit $rc) - see $dir/log and $dir/findings/"
     grep -m3 -E '^==[0-9]+==ERROR|runtime error|==SLOW INPUT==|==WRONG RESULT==|Test unit written' "$dir/log" || true
