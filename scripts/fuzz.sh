@@ -60,6 +60,8 @@ cmake -S . -B "$BUILD_DIR" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPOSTMIRE_FUZZ=ON -DPOSTMIRE_WERROR=OFF >/dev/null
 cmake --build "$BUILD_DIR" --target "${HARNESSES[@]}" --parallel "$JOBS"
 
+/usr/bin/python3 fuzz/large_seeds.py "$BUILD_DIR/large-seeds"
+
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:symbolize=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:symbolize=1:${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
@@ -69,7 +71,8 @@ run_one() {
   local dir="$BUILD_DIR/runs/$name"
   mkdir -p "$dir/corpus" "$dir/findings" "$dir/home"
   local seeds=()
-  if [ -d "fuzz/seeds/$name" ]; then seeds=("fuzz/seeds/$name"); fi
+  if [ -d "fuzz/seeds/$name" ]; then seeds+=("fuzz/seeds/$name"); fi
+  if [ -d "$BUILD_DIR/large-seeds/$name" ]; then seeds+=("$BUILD_DIR/large-seeds/$name"); fi
   local dict=()
   if [ -f "fuzz/dict/${name#fuzz_}.dict" ]; then dict=("-dict=fuzz/dict/${name#fuzz_}.dict"); fi
   # Data, settings and temporary files of the harness stay in its own folder.
