@@ -81,6 +81,14 @@ void run(const uint8_t* data, size_t size, void (*test)(const QByteArray& input)
     // A byte array of its own, with its terminating zero.
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const double limit = std::max(1.0, static_cast<double>(size) / 102400.0);
+    // POSTMIRE_FUZZ_TIMES=n: replaying a file, run it n times and tell each time.
+    static const int times = qEnvironmentVariableIntValue("POSTMIRE_FUZZ_TIMES");
+    for (int i = 0; i < times; ++i) {
+        const double start = threadSeconds();
+        test(input);
+        std::fprintf(stderr, "%zu bytes: %.3f s of processor time (limit %.2f s)\n", size, threadSeconds() - start,
+                     limit);
+    }
     double fastest = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const double start = threadSeconds();

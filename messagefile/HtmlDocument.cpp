@@ -9,45 +9,116 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What one parse may take: time and memory grow with the text. Ordinary
-// pages stay far below (a 100 KB newsletter parses in milliseconds).
-constexpr std::chrono::milliseconds kParseTimeBase{400};
-constexpr std::chrono::milliseconds kParseTimePerKiB{4};
-constexpr size_t kParseMemoryBase = size_t(64) << 20;
-constexpr size_t kParseMemoryPerByte = 64;
-
-// Every block the parser takes, linked so the whole tree is freed in one
-// loop (its own release walks the tree recursively), and the parse's time
-// and memory kept within a budget: past it the parse is abandoned.
+// The memory of one parse. Small blocks come one after the other out of
+// large chunks and are never given back one by one (the parser takes and
+// drops thousands of them; the general allocator made that its main cost);
+// large ones (growing buffers) are allocated and freed each on its own. The
+// whole tree is freed in one loop at the end, where the parser's own release
+// would walk it recursively. Past its time or memory budget the parse is
+// abandoned.
 struct Arena
 {
-    struct alignas(std::max_align_t) Block
+    static constexpr size_t kAlign = alignof(std::max_align_t);
+    static constexpr size_t kChunk = 64 * 1024;
+    static constexpr size_t kSmall = 4 * 1024;
+
+    // In front of every block: its size, and for a large one its links.
+    struct alignas(std::max_align_t) Header
     {
-        Block* prev;
-        Block* next;
+        Header* prev;
+        Header* next;
         size_t size;
+        bool large;
     };
-    Block* head = nullptr;
-    size_t live = 0;
-    size_t maxLive = 0;
+    struct alignas(std::max_align_t) Chunk
+    {
+        Chunk* next;
+    };
+
+    Chunk* chunks = nullptr;
+    unsigned char* free = nullptr; // the unused rest of the current chunk
+    size_t freeSize = 0;
+    Header* large = nullptr;
+    size_t used = 0; // small blocks taken plus large blocks alive
+    size_t maxUsed = 0;
     unsigned long calls = 0;
     Clock::time_point deadline;
     std::jmp_buf* abandon = nullptr;
 
+    static size_t rounded(size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+
+    void* small(size_t size)
+    {
+        const size_t need = sizeof(Header) + rounded(size);
+        if (need > freeSize) {
+            auto* c = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + kChunk));
+            if (!c)
+                return nullptr;
+            c->next = chunks;
+            chunks = c;
+            free = reinterpret_cast<unsigned char*>(c + 1);
+            freeSize = kChunk;
+        }
+        auto* h = reinterpret_cast<Header*>(free);
+        h->size = size;
+        h->large = false;
+        free += need;
+        freeSize -= need;
+        return h + 1;
+    }
+
+    void* big(size_t size)
+    {
+        auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
+        if (!h)
+            return nullptr;
+        h->prev = nullptr;
+        h->next = large;
+        h->size = size;
+        h->large = true;
+        if (large)
+            large->prev = h;
+        large = h;
+        return h + 1;
+    }
+
+    void release(void* ptr)
+    {
+        Header* h = static_cast<Header*>(ptr) - 1;
+        if (!h->large)
+            return; // stays in its chunk until the end
+        if (h->prev)
+            h->prev->next = h->next;
+        else
+            large = h->next;
+        if (h->next)
+            h->next->prev = h->prev;
+        used -= h->size;
+        std::free(h);
+    }
+
     void freeAll()
     {
-        while (head) {
-            Block* b = head;
-            head = b->next;
-            std::free(b);
+        while (large) {
+            Header* h = large;
+            large = h->next;
+            std::free(h);
         }
-        live = 0;
+        while (chunks) {
+            Chunk* c = chunks;
+            chunks = c->next;
+            std::free(c);
+        }
+        free = nullptr;
+        freeSize = 0;
+        used = 0;
     }
 };
 
@@ -58,38 +129,22 @@ void* arenaAllocate(void* userdata, size_t size)
     // little work for each block it takes.
     if ((++a->calls & 255) == 0 && a->abandon && Clock::now() > a->deadline)
         std::longjmp(*a->abandon, 1);
-    if (a->abandon && a->live + size > a->maxLive)
+    if (a->abandon && a->used + size > a->maxUsed)
         std::longjmp(*a->abandon, 1);
-    auto* b = static_cast<Arena::Block*>(std::malloc(sizeof(Arena::Block) + size));
-    if (!b) {
+    void* p = size <= Arena::kSmall ? a->small(size) : a->big(size);
+    if (!p) {
         if (a->abandon)
             std::longjmp(*a->abandon, 1);
         std::abort();
     }
-    b->prev = nullptr;
-    b->next = a->head;
-    b->size = size;
-    if (a->head)
-        a->head->prev = b;
-    a->head = b;
-    a->live += size;
-    return b + 1;
+    a->used += size;
+    return p;
 }
 
 void arenaFree(void* userdata, void* ptr)
 {
-    if (!ptr)
-        return;
-    auto* a = static_cast<Arena*>(userdata);
-    Arena::Block* b = static_cast<Arena::Block*>(ptr) - 1;
-    if (b->prev)
-        b->prev->next = b->next;
-    else
-        a->head = b->next;
-    if (b->next)
-        b->next->prev = b->prev;
-    a->live -= b->size;
-    std::free(b);
+    if (ptr)
+        static_cast<Arena*>(userdata)->release(ptr);
 }
 
 // The parse, or nullptr when it was abandoned. Nothing here needs a
@@ -139,6 +194,7 @@ struct HtmlDocument::Impl
     bool complete = true;
     std::vector<Element> elements;
     std::vector<const GumboNode*> nodes;
+    std::unordered_set<qsizetype> seenTags; // start tags already taken, by offset
     QList<QString> styleSheets;
     // element index -> attribute -> new value
     QMap<int, QMap<QString, QString>> pending;
@@ -153,7 +209,11 @@ struct HtmlDocument::Impl
             if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
                 continue;
             const GumboElement& el = node->v.element;
-            if (el.original_tag.length > 0 && el.original_tag.data)
+            // Formatting elements the parser reopens are copies that point at
+            // the start tag of the first: one element per start tag, or an
+            // edit would be made twice at the same place.
+            if (el.original_tag.length > 0 && el.original_tag.data &&
+                seenTags.insert(el.original_tag.data - parsed.constData()).second)
                 add(node);
             for (unsigned i = el.children.length; i-- > 0;)
                 todo.push_back(static_cast<const GumboNode*>(el.children.data[i]));
@@ -220,11 +280,13 @@ struct HtmlDocument::Impl
     }
 };
 
-HtmlDocument::HtmlDocument(const QString& html) : d(std::make_unique<Impl>())
+HtmlDocument::HtmlDocument(const QString& html) : HtmlDocument(html, HtmlParseLimits()) {}
+
+HtmlDocument::HtmlDocument(const QString& html, const HtmlParseLimits& limits) : d(std::make_unique<Impl>())
 {
     d->utf8 = html.toUtf8();
     int blanked = 0;
-    d->parsed = HtmlNesting::limit(d->utf8, HtmlNesting::kMaxDepth, &blanked);
+    d->parsed = HtmlNesting::limit(d->utf8, limits.maxDepth, limits.maxFormatting, &blanked);
     d->complete = blanked == 0;
     GumboOptions options = kGumboDefaultOptions;
     options.allocator = arenaAllocate;
@@ -234,8 +296,8 @@ HtmlDocument::HtmlDocument(const QString& html) : d(std::make_unique<Impl>())
     // made broken markup quadratic in time and memory.
     options.max_errors = 0;
     const auto size = static_cast<size_t>(d->parsed.size());
-    d->arena.deadline = Clock::now() + kParseTimeBase + kParseTimePerKiB * (size / 1024);
-    d->arena.maxLive = kParseMemoryBase + kParseMemoryPerByte * size;
+    d->arena.deadline = Clock::now() + limits.timeBase + limits.timePerKiB * (size / 1024);
+    d->arena.maxUsed = limits.memoryBase + limits.memoryPerByte * size;
     d->output = parseWithin(&options, d->parsed.constData(), size, &d->arena);
     if (!d->output) {
         d->arena.freeAll();

@@ -16,7 +16,9 @@ enum Flag : unsigned {
     TablePart = 1u << 5,  // ignored by the parser outside a table
     TableScope = 1u << 6, // its end tag searches as far as the table
     Heading = 1u << 7,
-    Foreign = 1u << 8, // svg, math: no raw text and none of the HTML closing rules inside
+    Foreign = 1u << 8,    // svg, math: no raw text and none of the HTML closing rules inside
+    Formatting = 1u << 9, // reopened by the parser where it was closed by another element
+    Marker = 1u << 10,    // the formatting elements opened inside it are forgotten when it closes
 };
 
 // Fixed ids of the tags the rules name; other names get ids from FirstOther on.
@@ -44,6 +46,7 @@ enum Id : int {
     Colgroup,
     Frameset,
     Plaintext,
+    A,
     FirstOther
 };
 
@@ -82,6 +85,8 @@ const QHash<QByteArray, unsigned>& knownFlags()
         add("table tbody thead tfoot tr td th caption colgroup", TableScope);
         add("h1 h2 h3 h4 h5 h6", Heading);
         add("svg math", Foreign);
+        add("a b big code em font i nobr s small strike strong tt u", Formatting);
+        add("applet object marquee td th caption template", Marker);
         return t;
     }();
     return table;
@@ -105,7 +110,8 @@ char lower(char c)
 class Pass
 {
 public:
-    Pass(QByteArray& text, int maxDepth) : w(text.data()), s(w), n(text.size()), m_maxDepth(maxDepth)
+    Pass(QByteArray& text, int maxDepth, int maxFormatting)
+        : w(text.data()), s(w), n(text.size()), m_maxDepth(maxDepth), m_maxFormatting(maxFormatting)
     {
         for (int i = 0; i < FirstOther; ++i)
             intern(QByteArray(kFixedNames[i]));
@@ -269,7 +275,76 @@ private:
             m_open.pop_back();
             m_depth -= o.weight;
             count(o.id, -1);
+            if (flags(o.id) & Marker)
+                clearToMarker();
         }
+    }
+
+    // The parser's list of formatting elements to reopen: entries since the
+    // last marker, each reopened (copied) wherever a paragraph or cell closed
+    // it. Its length is what each reopening costs.
+    struct FormattingEntry
+    {
+        int id;       // -1: a marker
+        size_t attrs; // hash of the attribute text as written
+    };
+
+    void clearToMarker()
+    {
+        while (!m_formatting.empty()) {
+            const bool marker = m_formatting.back().id < 0;
+            m_formatting.pop_back();
+            if (marker)
+                break;
+        }
+    }
+
+    size_t afterMarker() const
+    {
+        size_t k = m_formatting.size();
+        while (k > 0 && m_formatting[k - 1].id >= 0)
+            --k;
+        return k;
+    }
+
+    // Takes the latest entry of the element out of the list.
+    void forgetFormatting(int id)
+    {
+        for (size_t k = m_formatting.size(); k-- > afterMarker();) {
+            if (m_formatting[k].id == id) {
+                m_formatting.erase(m_formatting.begin() + static_cast<std::ptrdiff_t>(k));
+                return;
+            }
+        }
+    }
+
+    // Adds an entry unless the list is full; three alike are kept at most,
+    // the earliest giving way, as the parser does.
+    bool addFormatting(int id, size_t attrs)
+    {
+        const size_t from = afterMarker();
+        if (id == A)
+            forgetFormatting(A); // a new link closes the one still open
+        size_t alike = 0;
+        size_t first = 0;
+        for (size_t k = from; k < m_formatting.size(); ++k) {
+            if (m_formatting[k].id == id && m_formatting[k].attrs == attrs && alike++ == 0)
+                first = k;
+        }
+        if (alike >= 3)
+            m_formatting.erase(m_formatting.begin() + static_cast<std::ptrdiff_t>(first));
+        else if (m_formatting.size() - from >= static_cast<size_t>(m_maxFormatting))
+            return false;
+        m_formatting.push_back({id, attrs});
+        return true;
+    }
+
+    bool onStack(int id) const
+    {
+        for (const Open& o : m_open)
+            if (o.id == id)
+                return true;
+        return false;
     }
 
     void count(int id, int delta)
@@ -285,17 +360,18 @@ private:
     // Pops up to and including the topmost open element `matches` accepts,
     // unless an element `stops` accepts comes first.
     template <typename Match, typename Stop>
-    void closeTo(Match matches, Stop stops)
+    bool closeTo(Match matches, Stop stops)
     {
         for (size_t k = m_open.size(); k-- > 0;) {
             const int id = m_open[k].id;
             if (matches(id)) {
                 popTo(k);
-                return;
+                return true;
             }
             if (stops(id))
-                return;
+                return false;
         }
+        return false;
     }
 
     static bool tableBoundary(int id) { return id == Table || id == Template || id == Html; }
@@ -318,12 +394,19 @@ private:
         // elements: nothing above it closes, so nothing is counted as closed.
         if ((f & Void) || id == Form)
             return end + 1;
-        if (f & TableScope)
+        if (f & TableScope) {
             closeTo([id](int x) { return x == id; }, tableBoundary);
-        else if (f & (Special | Scope))
+        } else if (f & (Special | Scope)) {
             closeTo([id](int x) { return x == id; }, [this](int x) { return (flags(x) & Scope) != 0; });
-        else
-            closeTo([id](int x) { return x == id; }, [this](int x) { return (flags(x) & Special) != 0; });
+        } else {
+            const bool open = onStack(id);
+            const bool closed =
+                closeTo([id](int x) { return x == id; }, [this](int x) { return (flags(x) & Special) != 0; });
+            // A formatting element closed by its own end tag, or no longer
+            // open at all, leaves the list; one held behind a block stays.
+            if ((f & Formatting) && (closed || !open))
+                forgetFormatting(id);
+        }
         return end + 1;
     }
 
@@ -346,11 +429,14 @@ private:
             return end + 1; // outside a table the parser drops it
         impliedCloses(id, f);
         const int weight = id == Table ? 3 : 1; // a table brings a row group and a row of its own
-        if (m_depth + weight > m_maxDepth) {
+        if (m_depth + weight > m_maxDepth ||
+            ((f & Formatting) && !addFormatting(id, qHash(QByteArrayView(s + nameStop, end - nameStop))))) {
             blank(i, end);
             return end + 1;
         }
         push(id, weight);
+        if (f & Marker)
+            m_formatting.push_back({-1, 0});
         if ((f & RawText) && m_foreign == 0 && m_selects == 0) {
             if (id == Plaintext)
                 return -1;
@@ -434,6 +520,8 @@ private:
     const char* s;
     const qsizetype n;
     const int m_maxDepth;
+    const int m_maxFormatting;
+    std::vector<FormattingEntry> m_formatting;
     QHash<QByteArray, int> m_ids;
     std::vector<unsigned> m_flags;
     std::vector<QByteArray> m_names;
@@ -448,10 +536,10 @@ private:
 
 } // namespace
 
-QByteArray HtmlNesting::limit(const QByteArray& utf8, int maxDepth, int* blanked)
+QByteArray HtmlNesting::limit(const QByteArray& utf8, int maxDepth, int maxFormatting, int* blanked)
 {
     QByteArray out = utf8;
-    const int count = Pass(out, maxDepth).run();
+    const int count = Pass(out, maxDepth, maxFormatting).run();
     if (blanked)
         *blanked = count;
     return out;

@@ -17,7 +17,7 @@ struct NestingCase
 {
     const char* name;
     QByteArray html;
-    int blanked; // start tags past a depth of 10 turned into text
+    int blanked; // start tags past a depth of 10 or 4 formatting elements turned into text
 };
 
 class HtmlNestingTest : public ::testing::TestWithParam<NestingCase>
@@ -29,7 +29,7 @@ class HtmlNestingTest : public ::testing::TestWithParam<NestingCase>
 TEST_P(HtmlNestingTest, TagsPastTheDepthBecomeTextAndTheLengthStays)
 {
     int blanked = -1;
-    const QByteArray out = HtmlNesting::limit(GetParam().html, 10, &blanked);
+    const QByteArray out = HtmlNesting::limit(GetParam().html, 10, 4, &blanked);
     EXPECT_EQ(blanked, GetParam().blanked);
     EXPECT_EQ(out.size(), GetParam().html.size());
     if (GetParam().blanked == 0)
@@ -62,7 +62,7 @@ TEST(HtmlNesting, ABlankedTagTakesTheTagsInItsAttributesAlong)
 {
     int blanked = 0;
     const QByteArray in = times("<div>", 7) + "<div title='<b>x</b>'><i>";
-    const QByteArray out = HtmlNesting::limit(in, 10, &blanked);
+    const QByteArray out = HtmlNesting::limit(in, 10, 4, &blanked);
     EXPECT_EQ(out, times("<div>", 7) + " div title=' b>x /b>'> i>");
     EXPECT_EQ(blanked, 2);
 }
@@ -87,23 +87,65 @@ TEST(HostileHtml, HundredKilobytesOfNestedDivsAreReadFastAndTheShallowImagesFoun
     EXPECT_EQ(doc.toHtml(), expected);
 }
 
-TEST(HostileHtml, AParsePastItsBudgetIsAbandonedAndTheTextKept)
+TEST(HostileHtml, FormattingLeftOpenBeforeThousandsOfParagraphsIsReadFast)
 {
-    // Unclosed formatting elements the parser reopens in every paragraph:
-    // quadratic work in few bytes.
-    QString html = QStringLiteral("<p>");
+    // Each paragraph reopens every formatting element left open before it:
+    // quadratic work in few bytes (1.5 s for 25 KB before).
+    QString html = QStringLiteral("<p><img src=a.png>");
     for (int i = 0; i < 240; ++i)
         html += QStringLiteral("<b x=%1>").arg(i);
-    html += QStringLiteral("</p>") + QString::fromLatin1(times("<p>x</p>", 20000));
+    html += QStringLiteral("</p>") + QString::fromLatin1(times("<p>x</p>", 5000)) + QStringLiteral("<img src=b.png>");
     QElapsedTimer t;
     t.start();
     HtmlDocument doc(html);
-    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_FALSE(doc.isComplete());
+    const auto refs = doc.imageReferences();
+    ASSERT_EQ(refs.size(), 2);
+    EXPECT_EQ(refs.last().value, QStringLiteral("b.png"));
+    EXPECT_EQ(doc.toHtml(), html);
+}
+
+struct BudgetCase
+{
+    const char* name;
+    HtmlParseLimits limits;
+};
+
+class HtmlBudget : public ::testing::TestWithParam<BudgetCase>
+{
+};
+
+TEST_P(HtmlBudget, AParsePastItsBudgetIsAbandonedAndTheTextKept)
+{
+    QString html = QStringLiteral("<table>");
+    for (int i = 0; i < 20000; ++i)
+        html += QStringLiteral("<tr><td class=c%1><img src=i%1.png></td></tr>").arg(i);
+    HtmlDocument doc(html, GetParam().limits);
     EXPECT_FALSE(doc.isComplete());
     EXPECT_EQ(doc.elementCount(), 0);
     EXPECT_TRUE(doc.imageReferences().isEmpty());
+    doc.inlineStyles();
     EXPECT_EQ(doc.toHtml(), html);
+    EXPECT_TRUE(doc.bodyText().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, HtmlBudget,
+                         ::testing::Values(BudgetCase{"memory",
+                                                      [] {
+                                                          HtmlParseLimits l;
+                                                          l.memoryBase = 64 * 1024;
+                                                          l.memoryPerByte = 1;
+                                                          return l;
+                                                      }()},
+                                           BudgetCase{"time",
+                                                      [] {
+                                                          HtmlParseLimits l;
+                                                          l.timeBase = std::chrono::milliseconds(0);
+                                                          l.timePerKiB = std::chrono::milliseconds(0);
+                                                          return l;
+                                                      }()}),
+                         testsupport::CaseName());
 
 TEST(HostileHtml, AnOrdinaryDocumentIsComplete)
 {
@@ -114,4 +156,16 @@ TEST(HostileHtml, AnOrdinaryDocumentIsComplete)
     HtmlDocument doc(html);
     EXPECT_TRUE(doc.isComplete());
     EXPECT_EQ(doc.imageReferences().size(), 300);
+}
+
+TEST(HostileHtml, AFormattingElementReopenedInLaterParagraphsIsEditedOnce)
+{
+    // The parser copies the unclosed <b> into each later paragraph; the copies
+    // point at the same start tag, whose style must be written once.
+    const QString html = QStringLiteral("<style>b{color:red}</style><p><b style=\"x:1\">a</p><p>b</p><p>c</p>");
+    HtmlDocument doc(html);
+    doc.inlineStyles();
+    EXPECT_EQ(doc.toHtml(),
+              QStringLiteral("<style>b{color:red}</style><p><b style=\"x:1; color:red\">a</p><p>b</p><p>c</p>"));
+    EXPECT_EQ(doc.elementCount(), 5); // style, p, b, p, p
 }
