@@ -76,7 +76,7 @@ QString freshFolder(const QString& name)
     return dir.path() + u'/';
 }
 
-void run(const uint8_t* data, size_t size, void (*test)(const QByteArray& input))
+void run(const uint8_t* data, size_t size, void (*test)(const QByteArray& input), void (*tidy)())
 {
     // A byte array of its own, with its terminating zero.
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -88,12 +88,16 @@ void run(const uint8_t* data, size_t size, void (*test)(const QByteArray& input)
         test(input);
         std::fprintf(stderr, "%zu bytes: %.3f s of processor time (limit %.2f s)\n", size, threadSeconds() - start,
                      limit);
+        if (tidy)
+            tidy();
     }
     double fastest = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const double start = threadSeconds();
         test(input);
         const double took = threadSeconds() - start;
+        if (tidy)
+            tidy();
         fastest = attempt == 0 ? took : std::min(fastest, took);
         if (fastest <= limit)
             return;

@@ -24,7 +24,9 @@ QString freshFolder(const QString& name);
 // processor time than 1 s per 100 KB (at least 1 s): a slow run is repeated
 // twice and only the fastest counts, since a shared machine's load shows in
 // processor time too.
-void run(const uint8_t* data, size_t size, void (*test)(const QByteArray& input));
+// `tidy`, when given, runs after each timed run, untimed (removing what the
+// run wrote is not part of reading the input).
+void run(const uint8_t* data, size_t size, void (*test)(const QByteArray& input), void (*tidy)() = nullptr);
 // Ends the process as a finding: a result the harness's own check calls wrong.
 [[noreturn]] void fail(const char* what);
 

@@ -45,6 +45,6 @@ void test(const QByteArray& input)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzsupport::run(data, size, test);
+    fuzzsupport::run(data, size, test, [] { fuzzsupport::freshFolder(QStringLiteral("work")); });
     return 0;
 }

@@ -70,7 +70,8 @@ UnpackedMessage UnpackedMessage::unpack(const MessageFile& message, const QStrin
         // disk per file (thousands of entries took seconds). A name is
         // created new, never through something already there.
         QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) ||
+            out.write(bytes) != bytes.size() || !out.flush()) {
             u.m_problems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), out.errorString());
             if (out.isOpen()) {
                 out.close();
