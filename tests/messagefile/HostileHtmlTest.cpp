@@ -32,8 +32,9 @@ TEST_P(HtmlNestingTest, TagsPastTheDepthBecomeTextAndTheLengthStays)
     const QByteArray out = HtmlNesting::limit(GetParam().html, 10, 4, &blanked);
     EXPECT_EQ(blanked, GetParam().blanked);
     EXPECT_EQ(out.size(), GetParam().html.size());
-    if (GetParam().blanked == 0)
+    if (GetParam().blanked == 0) {
         EXPECT_EQ(out, GetParam().html);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
