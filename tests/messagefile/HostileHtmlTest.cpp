@@ -96,9 +96,14 @@ TEST(HostileHtml, FormattingLeftOpenBeforeThousandsOfParagraphsIsReadFast)
     for (int i = 0; i < 240; ++i)
         html += QStringLiteral("<b x=%1>").arg(i);
     html += QStringLiteral("</p>") + QString::fromLatin1(times("<p>x</p>", 5000)) + QStringLiteral("<img src=b.png>");
+    // A time budget of its own: the check is that the limit on reopened
+    // elements makes the parse fast, not that a loaded machine stays within
+    // the default budget.
+    HtmlParseLimits limits;
+    limits.timeBase = std::chrono::seconds(30);
     QElapsedTimer t;
     t.start();
-    HtmlDocument doc(html);
+    HtmlDocument doc(html, limits);
     EXPECT_LT(t.elapsed(), 2000);
     EXPECT_FALSE(doc.isComplete());
     const auto refs = doc.imageReferences();
