@@ -131,7 +131,8 @@ QVariant ValoreDB(const QVariant& value, int type, bool nullable, bool* failed)
     case TipoIntero: {
         bool ok = false;
         const double d = value.toString().trimmed().toDouble(&ok);
-        if (!ok) {
+        // Past the 64-bit range (and NaN) the conversion would be undefined.
+        if (!ok || !(std::floor(d) >= -9223372036854775808.0 && std::floor(d) < 9223372036854775808.0)) {
             if (failed)
                 *failed = true;
             return {};

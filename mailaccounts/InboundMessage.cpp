@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -40,22 +41,6 @@ QByteArray headerBlock(const QByteArray& raw)
     if (end < 0 || (lf >= 0 && lf < end))
         end = lf;
     return end < 0 ? raw : raw.left(end);
-}
-
-QString stripHtml(const QString& html)
-{
-    static const QRegularExpression script(QStringLiteral("<(script|style)[^>]*>.*?</\\1>"),
-                                           QRegularExpression::CaseInsensitiveOption |
-                                               QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    QString t = html;
-    t.replace(script, QStringLiteral(" "));
-    t.replace(tag, QStringLiteral(" "));
-    t.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    t.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    t.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    t.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
-    return t;
 }
 
 std::string extractDecoded(const vmime::shared_ptr<const vmime::body>& body)
@@ -111,7 +96,7 @@ public:
         if (mt == vmime::mediaTypes::TEXT && (st == "plain" || st == "html")) {
             QString t = toUnicode(extractDecoded(body), body->getCharset());
             if (st == "html")
-                t = stripHtml(t);
+                t = InboundMessage::htmlText(t);
             if (!msg.m_body.isEmpty())
                 msg.m_body += QLatin1Char('\n');
             msg.m_body += t;
@@ -163,10 +148,111 @@ public:
     bool statusSeen = false;
 };
 
+namespace {
+
+bool startsWithNoCase(const char* p, const char* end, const char* word)
+{
+    for (; *word; ++p, ++word) {
+        if (p == end)
+            return false;
+        const char c = *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p + ('a' - 'A')) : *p;
+        if (c != *word)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int InboundMessage::multipartHeaders(const QByteArray& raw, int stopAfter)
+{
+    // A header field starts a line: its name, blanks, ":" and the value,
+    // which may begin on a folded line.
+    int found = 0;
+    const char* p = raw.constData();
+    const char* end = p + raw.size();
+    while (p < end) {
+        if (startsWithNoCase(p, end, "content-type")) {
+            const char* q = p + 12;
+            while (q < end && (*q == ' ' || *q == '\t'))
+                ++q;
+            if (q < end && *q == ':') {
+                ++q;
+                while (q < end && (*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n'))
+                    ++q;
+                if (startsWithNoCase(q, end, "multipart") && ++found == stopAfter)
+                    return found;
+            }
+        }
+        const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));
+        if (!nl)
+            break;
+        p = static_cast<const char*>(nl) + 1;
+    }
+    return found;
+}
+
+InboundMessage::Refusal InboundMessage::refusal(const QByteArray& raw)
+{
+    if (raw.size() > kMaxSize)
+        return Refusal::TooLarge;
+    if (multipartHeaders(raw, kMaxMultipartHeaders + 1) > kMaxMultipartHeaders)
+        return Refusal::TooDeep;
+    return Refusal::None;
+}
+
+QString InboundMessage::htmlText(const QString& html)
+{
+    static const QLatin1String names[] = {QLatin1String("script"), QLatin1String("style")};
+    // Where the closing tag of each element name was found (-1 not looked
+    // for yet, -2 none left). A search starts past the previous find, so no
+    // character is searched twice and unclosed elements stay linear.
+    qsizetype closeAt[2] = {-1, -1};
+    const qsizetype n = html.size();
+    QString out;
+    out.reserve(n);
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = html.at(i);
+        if (c != u'<') {
+            out += c;
+            ++i;
+            continue;
+        }
+        const qsizetype gt = html.indexOf(u'>', i + 1);
+        if (gt < 0) {
+            // No tag can end any more: the rest is text.
+            out += QStringView(html).mid(i);
+            break;
+        }
+        qsizetype next = gt + 1;
+        for (int k = 0; k < 2; ++k) {
+            if (!QStringView(html).mid(i + 1).startsWith(names[k], Qt::CaseInsensitive))
+                continue;
+            if (closeAt[k] == -1 || (closeAt[k] >= 0 && closeAt[k] <= gt)) {
+                closeAt[k] = html.indexOf(QStringLiteral("</") + names[k] + u'>', gt + 1, Qt::CaseInsensitive);
+                if (closeAt[k] < 0)
+                    closeAt[k] = -2;
+            }
+            if (closeAt[k] >= 0)
+                next = closeAt[k] + names[k].size() + 3;
+            break;
+        }
+        out += u' ';
+        i = next;
+    }
+    out.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    out.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    out.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    out.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    return out;
+}
+
 InboundMessage InboundMessage::parse(const QByteArray& raw)
 {
     InboundMessage m;
     m.m_raw = raw;
+    m.m_refused = refusal(raw);
     QStringList text;
     for (const QString& line : headerLines(headerBlock(raw))) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
@@ -181,6 +267,8 @@ InboundMessage InboundMessage::parse(const QByteArray& raw)
     m.m_headersText = text.join(QLatin1Char('\n'));
     m.m_subject = decodeText(m.header(QStringLiteral("subject")).toStdString()).trimmed();
     m.m_from = bareAddress(decodeText(m.header(QStringLiteral("from")).toStdString()));
+    if (m.m_refused != Refusal::None)
+        return m;
     try {
         VmimeSupport::ensurePlatform();
         vmime::message vm;

@@ -19,7 +19,23 @@ struct DsnRecipient
 class InboundMessage
 {
 public:
+    // Mail past these limits is not given to the MIME parser: it descends
+    // multipart levels recursively and rescans each level, so a hostile
+    // message could exhaust the stack or take minutes. Every level needs a
+    // Content-Type header naming multipart, so their count bounds the depth.
+    static constexpr qsizetype kMaxSize = 32 * 1024 * 1024;
+    static constexpr int kMaxMultipartHeaders = 64;
+
+    enum class Refusal { None, TooLarge, TooDeep };
+    // Whether a message is past the limits; a linear scan, no parsing.
+    static Refusal refusal(const QByteArray& raw);
+    // Content-Type headers naming multipart at the start of a line (as far
+    // as `stopAfter` when given).
+    static int multipartHeaders(const QByteArray& raw, int stopAfter = -1);
+
+    // A refused message gives its top-level headers only.
     static InboundMessage parse(const QByteArray& raw);
+    Refusal refused() const { return m_refused; }
 
     QString fromAddress() const { return m_from; }
     QString subject() const { return m_subject; }
@@ -45,6 +61,10 @@ public:
     // The message as it was read.
     const QByteArray& raw() const { return m_raw; }
 
+    // The readable text of HTML: script and style elements and tags become a
+    // blank, the common entities their characters. One pass over the text.
+    static QString htmlText(const QString& html);
+
     // The address inside "Name <a@b>", "rfc822; a@b", "<a@b>" or "a@b".
     static QString bareAddress(const QString& text);
     // Parses "Field: value" blocks separated by blank lines (the delivery-status body).
@@ -63,5 +83,6 @@ private:
     QString m_originalHeaders;
     QStringList m_partTypes;
     QByteArray m_raw;
+    Refusal m_refused = Refusal::None;
     friend class InboundMessageParser;
 };

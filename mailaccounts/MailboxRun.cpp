@@ -1,5 +1,6 @@
 #include "mailaccounts/MailboxRun.h"
 
+#include "mailaccounts/InboundMessage.h"
 #include "mailaccounts/ListUpdater.h"
 #include "mailaccounts/MailError.h"
 #include "mailaccounts/MailTranscript.h"
@@ -82,30 +83,52 @@ MailboxRun::Result MailboxRun::run(MailTranscript& transcript, const std::atomic
             ++index;
             QByteArray raw;
             Pop3Item it = item;
-            if (it.uid.isEmpty()) {
+            // Mail past the parser's limits stays in the mailbox untouched and
+            // is reported; one the server already lists as too large is not
+            // even downloaded.
+            auto refuse = [&](InboundMessage::Refusal why) {
+                ++result.refused;
+                transcript.note(QStringLiteral("Message %1 (%2 bytes) left in the mailbox unread: %3")
+                                    .arg(it.number)
+                                    .arg(raw.isNull() ? it.size : raw.size())
+                                    .arg(why == InboundMessage::Refusal::TooLarge
+                                             ? QStringLiteral("larger than %1 bytes").arg(InboundMessage::kMaxSize)
+                                             : QStringLiteral("more than %1 multipart sections")
+                                                   .arg(InboundMessage::kMaxMultipartHeaders)));
+            };
+            const bool listedTooLarge = it.size > InboundMessage::kMaxSize;
+            if (it.uid.isEmpty() && !listedTooLarge) {
                 // A server without UIDL: the message's own bytes identify it.
                 raw = m_session.fetch(it.number);
                 it.uid = QStringLiteral("sha1:") +
                          QString::fromLatin1(QCryptographicHash::hash(raw, QCryptographicHash::Sha1).toHex());
             }
-            present.insert(it.uid);
-            if (done.contains(it.uid)) {
+            if (!it.uid.isEmpty())
+                present.insert(it.uid);
+            if (!it.uid.isEmpty() && done.contains(it.uid)) {
                 // Applied in an earlier run whose deletion did not happen.
                 if (m_deleteProcessed) {
                     m_session.remove(it.number);
                     deletedUids << it.uid;
                 }
+            } else if (listedTooLarge) {
+                refuse(InboundMessage::Refusal::TooLarge);
             } else {
                 if (raw.isNull())
                     raw = m_session.fetch(it.number);
-                ++result.examined;
-                MailboxDecision d = m_policy.decide(raw);
-                if (d.kind == MailboxDecision::Other) {
-                    m_policy.countOther();
+                const InboundMessage::Refusal why = InboundMessage::refusal(raw);
+                if (why != InboundMessage::Refusal::None) {
+                    refuse(why);
                 } else {
-                    batch << Pending{it, std::move(d)};
-                    if (batch.size() >= m_batchSize)
-                        flush();
+                    ++result.examined;
+                    MailboxDecision d = m_policy.decide(raw);
+                    if (d.kind == MailboxDecision::Other) {
+                        m_policy.countOther();
+                    } else {
+                        batch << Pending{it, std::move(d)};
+                        if (batch.size() >= m_batchSize)
+                            flush();
+                    }
                 }
             }
             if (m_progress)
@@ -128,10 +151,12 @@ MailboxRun::Result MailboxRun::run(MailTranscript& transcript, const std::atomic
             tx.commit();
         }
         result.outcome = stop.load() ? Stopped : Completed;
-        transcript.note(QStringLiteral("%1 messages read, %2 applied%3")
-                            .arg(result.examined)
-                            .arg(result.applied)
-                            .arg(result.outcome == Stopped ? QStringLiteral(", stopped") : QString()));
+        transcript.note(
+            QStringLiteral("%1 messages read, %2 applied%3%4")
+                .arg(result.examined)
+                .arg(result.applied)
+                .arg(result.refused > 0 ? QStringLiteral(", %1 left unread").arg(result.refused) : QString())
+                .arg(result.outcome == Stopped ? QStringLiteral(", stopped") : QString()));
     } catch (const MailError& e) {
         result.outcome = e.kind() == MailError::Stopped ? Stopped : Failed;
         result.error = e.text();

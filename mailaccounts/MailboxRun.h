@@ -59,6 +59,7 @@ public:
         QString error;    // Failed: what went wrong (no secrets)
         int examined = 0; // messages read this time
         int applied = 0;  // messages applied this time
+        int refused = 0;  // messages past the size or nesting limit, left unread in the mailbox
     };
 
     MailboxRun(Pop3Session& session, MailboxPolicy& policy, QSqlDatabase listDb);

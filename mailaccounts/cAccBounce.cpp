@@ -177,6 +177,7 @@ bool cAccBounce::RunCheck()
     }
     m_lastOutcome = result.outcome;
     m_lastError = result.error;
+    m_lastRefused = result.refused;
     m_checkLog = transcript.text();
     if (result.outcome == MailboxRun::Completed) {
         emit BounceFinish(removals, messages);

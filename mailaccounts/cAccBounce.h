@@ -58,6 +58,8 @@ public:
     bool StopCheck();
     MailboxRun::Outcome lastOutcome() const { return m_lastOutcome; }
     QString lastError() const { return m_lastError; }
+    // Messages of the last check left unread in the mailbox (past the size or nesting limit).
+    int lastRefused() const { return m_lastRefused; }
     QString CheckLog() const { return m_checkLog; }
     void setBatchSize(int n) { m_batchSize = n; }
 
@@ -101,6 +103,7 @@ private:
     std::atomic_bool m_stopCheck{false};
     MailboxRun::Outcome m_lastOutcome = MailboxRun::Completed;
     QString m_lastError;
+    int m_lastRefused = 0;
     QString m_checkLog;
     int m_batchSize = 250;
     QPointer<QObject> m_ruleOwner;

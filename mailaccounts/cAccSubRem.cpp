@@ -132,6 +132,7 @@ bool cAccSubRem::RunCheck()
     }
     m_lastOutcome = result.outcome;
     m_lastError = result.error;
+    m_lastRefused = result.refused;
     m_checkLog = transcript.text();
     if (result.outcome == MailboxRun::Completed) {
         emit SubscribeFinish(policy.newSubscriptions(), policy.removals(), policy.otherMessages());

@@ -1,11 +1,166 @@
 #include "messagefile/HtmlDocument.h"
 
+#include "messagefile/HtmlNesting.h"
+
 #include <gumbo.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The memory of one parse. Small blocks come one after the other out of
+// large chunks and are never given back one by one (the parser takes and
+// drops thousands of them; the general allocator made that its main cost);
+// large ones (growing buffers) are allocated and freed each on its own. The
+// whole tree is freed in one loop at the end, where the parser's own release
+// would walk it recursively. Past its time or memory budget the parse is
+// abandoned.
+struct Arena
+{
+    static constexpr size_t kAlign = alignof(std::max_align_t);
+    static constexpr size_t kChunk = 64 * 1024;
+    static constexpr size_t kSmall = 4 * 1024;
+
+    // In front of every block: its size, and for a large one its links.
+    struct alignas(std::max_align_t) Header
+    {
+        Header* prev;
+        Header* next;
+        size_t size;
+        bool large;
+    };
+    struct alignas(std::max_align_t) Chunk
+    {
+        Chunk* next;
+    };
+
+    Chunk* chunks = nullptr;
+    unsigned char* free = nullptr; // the unused rest of the current chunk
+    size_t freeSize = 0;
+    Header* large = nullptr;
+    size_t used = 0; // small blocks taken plus large blocks alive
+    size_t maxUsed = 0;
+    unsigned long calls = 0;
+    Clock::time_point deadline;
+    std::jmp_buf* abandon = nullptr;
+
+    static size_t rounded(size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+
+    void* small(size_t size)
+    {
+        const size_t need = sizeof(Header) + rounded(size);
+        if (need > freeSize) {
+            auto* c = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + kChunk));
+            if (!c)
+                return nullptr;
+            c->next = chunks;
+            chunks = c;
+            free = reinterpret_cast<unsigned char*>(c + 1);
+            freeSize = kChunk;
+        }
+        auto* h = reinterpret_cast<Header*>(free);
+        h->size = size;
+        h->large = false;
+        free += need;
+        freeSize -= need;
+        return h + 1;
+    }
+
+    void* big(size_t size)
+    {
+        auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
+        if (!h)
+            return nullptr;
+        h->prev = nullptr;
+        h->next = large;
+        h->size = size;
+        h->large = true;
+        if (large)
+            large->prev = h;
+        large = h;
+        return h + 1;
+    }
+
+    void release(void* ptr)
+    {
+        Header* h = static_cast<Header*>(ptr) - 1;
+        if (!h->large)
+            return; // stays in its chunk until the end
+        if (h->prev)
+            h->prev->next = h->next;
+        else
+            large = h->next;
+        if (h->next)
+            h->next->prev = h->prev;
+        used -= h->size;
+        std::free(h);
+    }
+
+    void freeAll()
+    {
+        while (large) {
+            Header* h = large;
+            large = h->next;
+            std::free(h);
+        }
+        while (chunks) {
+            Chunk* c = chunks;
+            chunks = c->next;
+            std::free(c);
+        }
+        free = nullptr;
+        freeSize = 0;
+        used = 0;
+    }
+};
+
+void* arenaAllocate(void* userdata, size_t size)
+{
+    auto* a = static_cast<Arena*>(userdata);
+    // The clock is read now and then; between two reads the parser does
+    // little work for each block it takes.
+    if ((++a->calls & 255) == 0 && a->abandon && Clock::now() > a->deadline)
+        std::longjmp(*a->abandon, 1);
+    if (a->abandon && a->used + size > a->maxUsed)
+        std::longjmp(*a->abandon, 1);
+    void* p = size <= Arena::kSmall ? a->small(size) : a->big(size);
+    if (!p) {
+        if (a->abandon)
+            std::longjmp(*a->abandon, 1);
+        std::abort();
+    }
+    a->used += size;
+    return p;
+}
+
+void arenaFree(void* userdata, void* ptr)
+{
+    if (ptr)
+        static_cast<Arena*>(userdata)->release(ptr);
+}
+
+// The parse, or nullptr when it was abandoned. Nothing here needs a
+// destructor, so leaving it by longjmp is safe.
+GumboOutput* parseWithin(const GumboOptions* options, const char* text, size_t size, Arena* arena)
+{
+    std::jmp_buf abandon;
+    arena->abandon = &abandon;
+    if (setjmp(abandon) != 0) {
+        arena->abandon = nullptr;
+        return nullptr;
+    }
+    GumboOutput* out = gumbo_parse_with_options(options, text, size);
+    arena->abandon = nullptr;
+    return out;
+}
 
 struct Attr
 {
@@ -33,52 +188,71 @@ struct Edit
 struct HtmlDocument::Impl
 {
     QByteArray utf8;
+    QByteArray parsed; // utf8 with the tags past the nesting limit turned into text
+    Arena arena;
     GumboOutput* output = nullptr;
+    bool complete = true;
     std::vector<Element> elements;
     std::vector<const GumboNode*> nodes;
+    std::unordered_set<qsizetype> seenTags; // start tags already taken, by offset
     QList<QString> styleSheets;
     // element index -> attribute -> new value
     QMap<int, QMap<QString, QString>> pending;
 
-    void walk(const GumboNode* node)
+    // Elements in document order, without recursion: trees can be deep.
+    void walk(const GumboNode* root)
     {
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
-            return;
-        const GumboElement& el = node->v.element;
-        if (el.original_tag.length > 0 && el.original_tag.data) {
-            Element e;
-            e.tag = el.tag == GUMBO_TAG_UNKNOWN ? tagNameFromSource(el.original_tag).toLower()
-                                                : QString::fromLatin1(gumbo_normalized_tagname(el.tag));
-            const char* base = utf8.constData();
-            const qsizetype tagStart = el.original_tag.data - base;
-            qsizetype p = tagStart + 1;
-            while (p < tagStart + qsizetype(el.original_tag.length)) {
-                const char c = base[p];
-                if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/' || c == '>')
-                    break;
-                ++p;
-            }
-            e.nameEnd = p;
-            for (unsigned i = 0; i < el.attributes.length; ++i) {
-                const auto* a = static_cast<const GumboAttribute*>(el.attributes.data[i]);
-                const QString name = QString::fromUtf8(a->name).toLower();
-                if (e.attrs.contains(name))
-                    continue; // the first of a repeated attribute is the one that counts
-                Attr at;
-                at.value = QString::fromUtf8(a->value);
-                if (a->original_value.data && a->original_value.length > 0) {
-                    at.start = a->original_value.data - base;
-                    at.end = at.start + qsizetype(a->original_value.length);
-                }
-                e.attrs.insert(name, at);
-            }
-            elements.push_back(e);
-            nodes.push_back(node);
-            if (el.tag == GUMBO_TAG_STYLE)
-                styleSheets.append(textOf(node));
+        std::vector<const GumboNode*> todo{root};
+        while (!todo.empty()) {
+            const GumboNode* node = todo.back();
+            todo.pop_back();
+            if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+                continue;
+            const GumboElement& el = node->v.element;
+            // Formatting elements the parser reopens are copies that point at
+            // the start tag of the first: one element per start tag, or an
+            // edit would be made twice at the same place.
+            if (el.original_tag.length > 0 && el.original_tag.data &&
+                seenTags.insert(el.original_tag.data - parsed.constData()).second)
+                add(node);
+            for (unsigned i = el.children.length; i-- > 0;)
+                todo.push_back(static_cast<const GumboNode*>(el.children.data[i]));
         }
-        for (unsigned i = 0; i < el.children.length; ++i)
-            walk(static_cast<const GumboNode*>(el.children.data[i]));
+    }
+
+    void add(const GumboNode* node)
+    {
+        const GumboElement& el = node->v.element;
+        Element e;
+        e.tag = el.tag == GUMBO_TAG_UNKNOWN ? tagNameFromSource(el.original_tag).toLower()
+                                            : QString::fromLatin1(gumbo_normalized_tagname(el.tag));
+        const char* base = parsed.constData();
+        const qsizetype tagStart = el.original_tag.data - base;
+        qsizetype p = tagStart + 1;
+        while (p < tagStart + qsizetype(el.original_tag.length)) {
+            const char c = base[p];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/' || c == '>')
+                break;
+            ++p;
+        }
+        e.nameEnd = p;
+        for (unsigned i = 0; i < el.attributes.length; ++i) {
+            const auto* a = static_cast<const GumboAttribute*>(el.attributes.data[i]);
+            const QString name = QString::fromUtf8(a->name).toLower();
+            if (e.attrs.contains(name))
+                continue; // the first of a repeated attribute is the one that counts
+            Attr at;
+            at.value = QString::fromUtf8(a->value);
+            if (a->original_value.data && a->original_value.length > 0) {
+                at.start = a->original_value.data - base;
+                at.end = at.start + qsizetype(a->original_value.length);
+            }
+            e.attrs.insert(name, at);
+        }
+        elements.push_back(e);
+        nodes.push_back(node);
+        if (el.tag == GUMBO_TAG_STYLE)
+            styleSheets.append(textOf(node));
     }
 
     static QString tagNameFromSource(const GumboStringPiece& tag)
@@ -106,18 +280,41 @@ struct HtmlDocument::Impl
     }
 };
 
-HtmlDocument::HtmlDocument(const QString& html) : d(std::make_unique<Impl>())
+HtmlDocument::HtmlDocument(const QString& html) : HtmlDocument(html, HtmlParseLimits()) {}
+
+HtmlDocument::HtmlDocument(const QString& html, const HtmlParseLimits& limits) : d(std::make_unique<Impl>())
 {
     d->utf8 = html.toUtf8();
-    d->output = gumbo_parse_with_options(&kGumboDefaultOptions, d->utf8.constData(), size_t(d->utf8.size()));
-    if (d->output)
-        d->walk(d->output->root);
+    int blanked = 0;
+    d->parsed = HtmlNesting::limit(d->utf8, limits.maxDepth, limits.maxFormatting, &blanked);
+    d->complete = blanked == 0;
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = arenaAllocate;
+    options.deallocator = arenaFree;
+    options.userdata = &d->arena;
+    // No list of parse errors: each one copies the open elements, which
+    // made broken markup quadratic in time and memory.
+    options.max_errors = 0;
+    const auto size = static_cast<size_t>(d->parsed.size());
+    d->arena.deadline = Clock::now() + limits.timeBase + limits.timePerKiB * (size / 1024);
+    d->arena.maxUsed = limits.memoryBase + limits.memoryPerByte * size;
+    d->output = parseWithin(&options, d->parsed.constData(), size, &d->arena);
+    if (!d->output) {
+        d->arena.freeAll();
+        d->complete = false;
+        return;
+    }
+    d->walk(d->output->root);
 }
 
 HtmlDocument::~HtmlDocument()
 {
-    if (d->output)
-        gumbo_destroy_output(&kGumboDefaultOptions, d->output);
+    d->arena.freeAll();
+}
+
+bool HtmlDocument::isComplete() const
+{
+    return d->complete;
 }
 
 int HtmlDocument::elementCount() const
@@ -321,41 +518,59 @@ bool isBlock(GumboTag t)
     }
 }
 
-void collectText(const GumboNode* node, QString& out)
+void collectText(const GumboNode* root, QString& out)
 {
-    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
-        out += QString::fromUtf8(node->v.text.text).simplified().isEmpty() && node->type == GUMBO_NODE_WHITESPACE
-                   ? QStringLiteral(" ")
-                   : QString::fromUtf8(node->v.text.text).replace(u'\n', u' ').replace(u'\r', u' ');
-        return;
+    // Without recursion: a null node marks where a block ends.
+    std::vector<const GumboNode*> todo{root};
+    while (!todo.empty()) {
+        const GumboNode* node = todo.back();
+        todo.pop_back();
+        if (!node) {
+            if (!out.endsWith(u'\n'))
+                out += QStringLiteral("\r\n");
+            continue;
+        }
+        if (node->type == GUMBO_NODE_WHITESPACE) {
+            out += u' '; // a whitespace node holds blanks and line ends only
+            continue;
+        }
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA) {
+            QString text = QString::fromUtf8(node->v.text.text);
+            out += text.replace(u'\n', u' ').replace(u'\r', u' ');
+            continue;
+        }
+        if (node->type != GUMBO_NODE_ELEMENT)
+            continue;
+        const GumboElement& el = node->v.element;
+        if (el.tag == GUMBO_TAG_SCRIPT || el.tag == GUMBO_TAG_STYLE || el.tag == GUMBO_TAG_HEAD)
+            continue;
+        if (el.tag == GUMBO_TAG_BR) {
+            out += QStringLiteral("\r\n");
+            continue;
+        }
+        const bool block = isBlock(el.tag);
+        if (block && !out.isEmpty() && !out.endsWith(u'\n'))
+            out += QStringLiteral("\r\n");
+        if (block)
+            todo.push_back(nullptr);
+        for (unsigned i = el.children.length; i-- > 0;)
+            todo.push_back(static_cast<const GumboNode*>(el.children.data[i]));
     }
-    if (node->type != GUMBO_NODE_ELEMENT)
-        return;
-    const GumboElement& el = node->v.element;
-    if (el.tag == GUMBO_TAG_SCRIPT || el.tag == GUMBO_TAG_STYLE || el.tag == GUMBO_TAG_HEAD)
-        return;
-    if (el.tag == GUMBO_TAG_BR) {
-        out += QStringLiteral("\r\n");
-        return;
-    }
-    const bool block = isBlock(el.tag);
-    if (block && !out.isEmpty() && !out.endsWith(u'\n'))
-        out += QStringLiteral("\r\n");
-    for (unsigned i = 0; i < el.children.length; ++i)
-        collectText(static_cast<const GumboNode*>(el.children.data[i]), out);
-    if (block && !out.endsWith(u'\n'))
-        out += QStringLiteral("\r\n");
 }
 
-const GumboNode* findBody(const GumboNode* node)
+const GumboNode* findBody(const GumboNode* root)
 {
-    if (node->type != GUMBO_NODE_ELEMENT)
-        return nullptr;
-    if (node->v.element.tag == GUMBO_TAG_BODY)
-        return node;
-    for (unsigned i = 0; i < node->v.element.children.length; ++i)
-        if (const GumboNode* b = findBody(static_cast<const GumboNode*>(node->v.element.children.data[i])))
-            return b;
+    std::vector<const GumboNode*> todo{root};
+    while (!todo.empty()) {
+        const GumboNode* node = todo.back();
+        todo.pop_back();
+        if (node->type != GUMBO_NODE_ELEMENT)
+            continue;
+        if (node->v.element.tag == GUMBO_TAG_BODY)
+            return node;
+        for (unsigned i = node->v.element.children.length; i-- > 0;)
+            todo.push_back(static_cast<const GumboNode*>(node->v.element.children.data[i]));
+    }
     return nullptr;
 }
 

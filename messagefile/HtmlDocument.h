@@ -5,15 +5,38 @@
 #include <QMap>
 #include <QString>
 
+#include "messagefile/HtmlNesting.h"
+
+#include <chrono>
+#include <cstddef>
 #include <memory>
+
+// What parsing one document may take. The defaults hold wherever the
+// programs read HTML; ordinary pages stay far below them.
+struct HtmlParseLimits
+{
+    int maxDepth = HtmlNesting::kMaxDepth;
+    int maxFormatting = HtmlNesting::kMaxFormatting;
+    // Time and memory grow with the text.
+    std::chrono::milliseconds timeBase{400};
+    std::chrono::milliseconds timePerKiB{4};
+    size_t memoryBase = size_t(64) << 20;
+    size_t memoryPerByte = 128;
+};
 
 // An HTML text parsed with gumbo, edited in place: attribute values are
 // replaced (or a style attribute inserted) inside the original text, so
 // everything else of the document stays byte for byte as written.
+//
+// Hostile markup is read in bounded time and memory: tags past the nesting
+// limits are taken as text, and a parse that runs past its time or memory
+// is abandoned (no elements). Either way isComplete() is false; the text
+// itself is never changed.
 class HtmlDocument
 {
 public:
     explicit HtmlDocument(const QString& html);
+    HtmlDocument(const QString& html, const HtmlParseLimits& limits);
     ~HtmlDocument();
     HtmlDocument(const HtmlDocument&) = delete;
     HtmlDocument& operator=(const HtmlDocument&) = delete;
@@ -48,6 +71,9 @@ public:
     // Lower-case tag name and an attribute's value (entities decoded) of an element.
     QString tagName(int element) const;
     QString attributeValue(int element, const QString& attribute) const;
+
+    // False when part of the markup was taken as text (see above).
+    bool isComplete() const;
 
     // Collects the style rules of every <style> element (selector -> declarations).
     static QMap<QString, QString> parseStyleSheets(const QList<QString>& sheets);

@@ -5,22 +5,37 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
 #include <QSet>
 
 namespace {
 
-QString uniqueName(const QString& name, QSet<QString>& used)
+// Names compare without letter case. Each name remembers the number its
+// search stopped at, so many entries of one name cost one step each.
+class UniqueNames
 {
-    QString candidate = name;
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString stem = dot > 0 ? name.left(dot) : name;
-    const QString ext = dot > 0 ? name.mid(dot) : QString();
-    for (int n = 2; used.contains(candidate.toLower()); ++n)
-        candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(ext);
-    used.insert(candidate.toLower());
-    return candidate;
-}
+public:
+    QString take(const QString& name)
+    {
+        QString candidate = name;
+        if (m_used.contains(name.toLower())) {
+            const qsizetype dot = name.lastIndexOf(u'.');
+            const QString stem = dot > 0 ? name.left(dot) : name;
+            const QString ext = dot > 0 ? name.mid(dot) : QString();
+            int& n = m_next[name.toLower()];
+            n = qMax(n, 2);
+            do
+                candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n++).arg(ext);
+            while (m_used.contains(candidate.toLower()));
+        }
+        m_used.insert(candidate.toLower());
+        return candidate;
+    }
+
+private:
+    QSet<QString> m_used;
+    QHash<QString, int> m_next;
+};
 
 QString backslashed(QString s)
 {
@@ -35,7 +50,7 @@ UnpackedMessage UnpackedMessage::unpack(const MessageFile& message, const QStrin
     UnpackedMessage u;
     u.m_folder = platform::Paths::withSlash(folder);
     u.m_attachmentLines = message.attachmentLines;
-    QSet<QString> used;
+    UniqueNames names;
     for (const MessageFile::Entry& e : message.entries) {
         File f{e.storedPath, QString()};
         const QString name = e.name();
@@ -50,13 +65,22 @@ UnpackedMessage UnpackedMessage::unpack(const MessageFile& message, const QStrin
             u.m_files.append(f);
             continue;
         }
-        const QString path = u.m_folder + uniqueName(name, used);
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        const QString path = u.m_folder + names.take(name);
+        // The work folder is scratch made afresh from the message: no sync to
+        // disk per file (thousands of entries took seconds). A name is
+        // created new, never through something already there.
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) ||
+            out.write(bytes) != bytes.size() || !out.flush()) {
             u.m_problems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), out.errorString());
+            if (out.isOpen()) {
+                out.close();
+                out.remove();
+            }
             u.m_files.append(f);
             continue;
         }
+        out.close();
         f.localPath = path;
         u.m_files.append(f);
     }

@@ -30,7 +30,8 @@ private:
 
     QFile m_file;
     platform::TextEncoding m_encoding = platform::TextEncoding::Windows1252;
-    std::optional<QStringDecoder> m_decoder;
+    std::optional<QStringDecoder> m_decoder; // UTF-16
+    QByteArray m_utf8Tail;                   // an unfinished UTF-8 sequence at the end of the last chunk
     QString m_buffer;
     qsizetype m_pos = 0;
     bool m_eof = false;

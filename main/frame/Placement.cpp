@@ -3,6 +3,7 @@
 #include "platform/TextFile.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -53,7 +54,15 @@ double Placement::leadingNumber(const QString& text)
 
 int Placement::roundEven(double value)
 {
-    return static_cast<int>(std::nearbyint(value));
+    // Numbers come from a file: past the int range they stop at its ends.
+    if (std::isnan(value))
+        return 0;
+    const double r = std::nearbyint(value);
+    if (r >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (r <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(r);
 }
 
 bool Placement::read(const QString& path, QString* error)

@@ -32,6 +32,7 @@ struct Placement
 
     // The number at the start of a text ("12.5 px" gives 12.5, "x" gives 0).
     static double leadingNumber(const QString& text);
-    // Halves round to the even neighbour.
+    // Halves round to the even neighbour; values past the int range give its
+    // nearest end, NaN gives 0.
     static int roundEven(double value);
 };

@@ -30,6 +30,8 @@ QString MailboxRunReport::text(const Texts& t) const
         s += number(removals) + QLatin1Char(' ') + t.emailDiRitorno + crlf;
         s += number(messages) + QLatin1Char(' ') + t.altriMessaggi;
     }
+    if (refused > 0)
+        s += crlf + number(refused) + QLatin1Char(' ') + t.nonLetti;
     if (!errors.isEmpty())
         s += crlf + crlf + t.errori + QStringLiteral(":") + crlf + errors.join(crlf);
     return s;

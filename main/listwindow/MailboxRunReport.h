@@ -16,6 +16,7 @@ struct MailboxRunReport
     {
         QString sincroOk, ciSono, nuoveIscrizioni, nuoveCancellazioni, altriMessaggi, emailDiRitorno;
         QString runFailed, runStopped, errori;
+        QString nonLetti; // messages left unread (past the size or nesting limit)
     };
 
     Kind kind = Subscribe;
@@ -24,6 +25,7 @@ struct MailboxRunReport
     double subscriptions = 0; // subscription run: new subscriptions
     double removals = 0;      // removals, or addresses removed for bounces
     double messages = 0;      // other messages, or messages read by a bounce run
+    double refused = 0;       // messages left unread in the mailbox: too large or nested too deep
     QStringList errors;       // "<mailbox>: <what went wrong>", one per failed mailbox
 
     // The counts as the message shows them; a run that failed or was stopped

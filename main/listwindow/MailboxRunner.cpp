@@ -200,6 +200,7 @@ MailboxRunReport MailboxRunner::runOne(MailboxRunReport::Kind kind)
                 bounce.RunCheck();
             const MailboxRun::Outcome outcome =
                 kind == MailboxRunReport::Subscribe ? subRem.lastOutcome() : bounce.lastOutcome();
+            report.refused += kind == MailboxRunReport::Subscribe ? subRem.lastRefused() : bounce.lastRefused();
             if (outcome == MailboxRun::Stopped || m_stop) {
                 report.outcome = MailboxRunReport::Stopped;
                 break;

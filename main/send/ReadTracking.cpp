@@ -50,6 +50,16 @@ double ReadTracking::leadingNumber(const QString& field)
     return ok ? v : 0.0;
 }
 
+std::optional<qint64> ReadTracking::wholeNumber(double value)
+{
+    // Past 2^53 a double no longer holds every whole number; far past it a
+    // conversion to qint64 is undefined.
+    constexpr double limit = 9007199254740992.0;
+    if (!(value >= -limit && value <= limit))
+        return std::nullopt;
+    return qRound64(value);
+}
+
 qint64 ReadTracking::GetMessaggiLetti400(const QString& key, const QString& sender, qint64 mailingId, QString* error)
 {
     if (m_base.isEmpty()) {
@@ -72,13 +82,20 @@ qint64 ReadTracking::GetMessaggiLetti400(const QString& key, const QString& send
         *error = QStringLiteral("Unexpected answer from the tracking server (mailing %1)").arg(mailingId);
         return 0;
     }
-    const qint64 count = qRound64(leadingNumber(fields.at(0)));
+    const std::optional<qint64> count = wholeNumber(leadingNumber(fields.at(0)));
+    const std::optional<qint64> listNumber = wholeNumber(leadingNumber(fields.at(1)));
+    if (!count || !listNumber) {
+        *error = QStringLiteral("Unexpected answer from the tracking server (mailing %1): %2")
+                     .arg(mailingId)
+                     .arg(answer.left(80));
+        return 0;
+    }
     if (fields.at(1) != QStringLiteral("0")) {
         QString why;
-        if (!AggiornaDetailHistory(key, sender, mailingId, qRound64(leadingNumber(fields.at(1))), &why))
+        if (!AggiornaDetailHistory(key, sender, mailingId, *listNumber, &why))
             *error = why;
     }
-    return count;
+    return *count;
 }
 
 namespace {

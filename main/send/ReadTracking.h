@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 class IHttpClient;
@@ -38,6 +39,9 @@ public:
     // The leading number of a field (blanks, tabs and line ends skipped, "."
     // as decimal point), 0 when there is none.
     static double leadingNumber(const QString& field);
+    // The nearest whole number, or nullopt past +-2^53 (the server sent
+    // something no count or id can be).
+    static std::optional<qint64> wholeNumber(double value);
 
 private:
     QString address(const QString& page, const QString& key, const QString& sender, qint64 mailingId) const;

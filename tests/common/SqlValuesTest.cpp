@@ -73,6 +73,20 @@ TEST(FormatoDbTest, WholeNumberFromTextThatIsNoNumberFails)
     EXPECT_TRUE(failed);
 }
 
+TEST(FormatoDbTest, WholeNumberPastThe64BitRangeFails)
+{
+    for (const QString& text : {QStringLiteral("1e19"), QStringLiteral("-1e300"), QStringLiteral("nan"),
+                                QStringLiteral("99999999999999999999")}) {
+        bool failed = false;
+        EXPECT_FALSE(FormatoDB(text, TipoIntero, false, &failed).isValid()) << text.toStdString();
+        EXPECT_TRUE(failed) << text.toStdString();
+    }
+    bool failed = true;
+    EXPECT_EQ(FormatoDB(QStringLiteral("-9e18"), TipoIntero, false, &failed).toString(),
+              QStringLiteral("-9000000000000000000"));
+    EXPECT_FALSE(failed);
+}
+
 TEST(ValoreDbTest, GivesBindableStoredForms)
 {
     EXPECT_TRUE(ValoreDB(QString(), TipoData, true).isNull());

@@ -21,6 +21,7 @@ struct FakeMailbox
     {
         QString uid;
         QByteArray raw;
+        qint64 listedSize = -1; // the size the server lists; -1: the real one
     };
     QList<Message> messages;
     QString password = QStringLiteral("s3cret-pw");
@@ -29,7 +30,10 @@ struct FakeMailbox
     bool smtpFails = false;
     int sessions = 0;
 
-    void add(const QString& uid, const QByteArray& raw) { messages << Message{uid, raw}; }
+    void add(const QString& uid, const QByteArray& raw, qint64 listedSize = -1)
+    {
+        messages << Message{uid, raw, listedSize};
+    }
 };
 
 class FakePop3Session : public Pop3Session
@@ -53,7 +57,9 @@ public:
     {
         QList<Pop3Item> out;
         for (int i = 0; i < m_box->messages.size(); ++i)
-            out << Pop3Item{i + 1, m_box->messages[i].uid, m_box->messages[i].raw.size()};
+            out << Pop3Item{i + 1, m_box->messages[i].uid,
+                            m_box->messages[i].listedSize >= 0 ? m_box->messages[i].listedSize
+                                                               : m_box->messages[i].raw.size()};
         return out;
     }
     QByteArray fetch(int number) override

@@ -15,6 +15,7 @@
 #include "main/language/FieldNames.h"
 #include "main/language/WindowTexts.h"
 #include "main/language/ui/bLANGMain.h"
+#include "main/listwindow/MailboxTexts.h"
 #include "main/send/SendTexts.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -157,6 +158,7 @@ int Main(QApplication& app, const MainWindow& mainWindow)
     // The texts are in place before any window is built, so every window
     // shows the current language from its first showing.
     LanguageKeys::addModule(QStringLiteral("SendTexts"), &SendTexts::assign);
+    LanguageKeys::addModule(QStringLiteral("MailboxTexts"), &MailboxTexts::assign);
     bLANG::CaricaLingua();
     FieldNames::CaricaNomiCampi(ctx.PATH_FILEIMP + QLatin1String(FieldNames::FileName));
     QMainWindow* main = mainWindow.create();

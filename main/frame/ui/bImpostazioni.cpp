@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <cmath>
+
 namespace {
 
 QString placementFile()
@@ -32,9 +34,16 @@ bool& written()
     return w;
 }
 
+// Numbers read from the file may be anything: they are kept within what a
+// window can take.
+int pixels(double value)
+{
+    return qBound(-QWIDGETSIZE_MAX, Placement::roundEven(std::trunc(value)), QWIDGETSIZE_MAX);
+}
+
 int toPixels(double twips)
 {
-    return static_cast<int>(twips / Placement::TwipsPerPixel);
+    return pixels(twips / Placement::TwipsPerPixel);
 }
 
 // Gives a window its outer size once the window manager has put its frame
@@ -133,11 +142,11 @@ void LeggiIMP(QMainWindow* frmMain)
         QList<int> sizes;
         if (auto* dest = frmMain->findChild<QDockWidget*>(QStringLiteral("dckDest"))) {
             docks << dest;
-            sizes << static_cast<int>(imp.dckDstWidth);
+            sizes << qMax(0, pixels(imp.dckDstWidth));
         }
         if (auto* groups = frmMain->findChild<QDockWidget*>(QStringLiteral("dckGruppi"))) {
             docks << groups;
-            sizes << static_cast<int>(imp.dckGrpWidth);
+            sizes << qMax(0, pixels(imp.dckGrpWidth));
         }
         if (!docks.isEmpty())
             frmMain->resizeDocks(docks, sizes, Qt::Horizontal);

@@ -4,6 +4,7 @@
 #include "main/frame/PostmireContext.h"
 #include "main/language/bVAR.h"
 #include "main/listwindow/MailboxRunner.h"
+#include "main/listwindow/MailboxTexts.h"
 #include "main/listwindow/ui/MailboxProgressPane.h"
 #include "main/listwindow/ui/frmMain.h"
 #include "platform/Paths.h"
@@ -13,12 +14,6 @@ namespace {
 PostmireContext& ctx()
 {
     return PostmireContext::instance();
-}
-
-QString textOr(const char* name, const QString& fallback)
-{
-    const QString* s = bVAR::byName(QString::fromLatin1(name));
-    return s && !s->isEmpty() ? *s : fallback;
 }
 
 } // namespace
@@ -32,8 +27,7 @@ MailboxRunner* MailboxChecks::runner()
     const QString dataFolder =
         platform::Paths::withSlash(ctx().PATH_FILEIMP.isEmpty() ? platform::Paths::dataFolder() : ctx().PATH_FILEIMP);
     m_runner = new MailboxRunner(dataFolder + QStringLiteral("pmr_account.mdb"), ctx().PATH_DATABASE, this);
-    m_pane.setTexts(textOr("MailboxInCorso", QStringLiteral("Controllo delle caselle in corso...")),
-                    textOr("MailboxFerma", QStringLiteral("Ferma")));
+    m_pane.setTexts(MailboxTexts::text("MailboxInCorso"), MailboxTexts::text("MailboxFerma"));
     m_pane.attach(m_runner);
     // The run works on the list file through a connection of its own: nothing
     // may close or replace the list meanwhile.
@@ -63,9 +57,10 @@ MailboxRunner* MailboxChecks::runner()
         t.nuoveCancellazioni = bVAR::NuoveCancellazioni;
         t.altriMessaggi = bVAR::AltriMessaggi;
         t.emailDiRitorno = bVAR::EmailDiRitorno;
-        t.runFailed = textOr("MailboxRunFailed", QStringLiteral("Il controllo delle caselle non è stato completato."));
-        t.runStopped = textOr("MailboxRunStopped", QStringLiteral("Il controllo delle caselle è stato interrotto."));
-        t.errori = textOr("MailboxErrori", QStringLiteral("Caselle non elaborate"));
+        t.runFailed = MailboxTexts::text("MailboxRunFailed");
+        t.runStopped = MailboxTexts::text("MailboxRunStopped");
+        t.errori = MailboxTexts::text("MailboxErrori");
+        t.nonLetti = MailboxTexts::text("MailboxNonLetti");
         const bool ok = report.outcome == MailboxRunReport::Completed && report.errors.isEmpty();
         const QString title = ok ? bVAR::Magnifico : bVAR::Attenzione;
         bMessage::ShowMessage(title, title, report.text(t), QStringLiteral("Ledgeron"), ok ? 3 : 1, 6);

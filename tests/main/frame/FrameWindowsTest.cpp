@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class FrameWindows : public ::testing::Test
@@ -176,4 +178,40 @@ TEST_F(FrameWindows, InvalidWindowStateIsReportedAndNothingApplied)
     bImpostazioni::LeggiIMP(&window);
     EXPECT_TRUE(boxShown);
     EXPECT_EQ(window.size(), QSize(640, 480));
+}
+
+TEST_F(FrameWindows, NumbersPastAnyScreenAreKeptWithinWhatAWindowTakes)
+{
+    const QString huge(300, u'9'); // about 1e300 twips
+    ASSERT_TRUE(platform::TextFile::writeLines(
+        file, {QStringLiteral("[Form frmMain]"), QStringLiteral("mnLeft........: ") + huge,
+               QStringLiteral("mnTop.........: -") + huge, QStringLiteral("mnWidth.......: ") + huge,
+               QStringLiteral("mnHeight......: -") + huge, QStringLiteral("mnWindowState.: 0"),
+               QStringLiteral("dckDstWidth...: ") + huge, QStringLiteral("dckGrpWidth...: -") + huge}));
+    QMainWindow window;
+    auto* dest = new QDockWidget(&window);
+    dest->setObjectName(QStringLiteral("dckDest"));
+    window.addDockWidget(Qt::LeftDockWidgetArea, dest);
+    bImpostazioni::LeggiIMP(&window);
+    EXPECT_TRUE(bImpostazioni::placementApplied());
+    EXPECT_GT(window.x(), 0);
+    EXPECT_LT(window.y(), 0);
+    EXPECT_GE(window.width(), 1);
+    EXPECT_LE(window.width(), QWIDGETSIZE_MAX);
+    EXPECT_GE(window.height(), 1);
+}
+
+TEST_F(FrameWindows, AWindowStatePastTheIntRangeIsReportedAndNothingApplied)
+{
+    ASSERT_TRUE(
+        platform::TextFile::writeLines(file, {QStringLiteral("[Form frmMain]"), QStringLiteral("mnWidth.......: 3000"),
+                                              QStringLiteral("mnWindowState.: 99999999999")}));
+    QMainWindow window;
+    window.resize(640, 480);
+    bool boxShown = false;
+    closeNextModal(&boxShown);
+    bImpostazioni::LeggiIMP(&window);
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(window.size(), QSize(640, 480));
+    EXPECT_EQ(PostmireContext::instance().IMP.mnWindowState, std::numeric_limits<int>::max());
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using testsupport::TestEnvironment;
 
 TEST(Placement, WritesEightKeyedLinesAndReadsThemBack)
@@ -85,4 +87,28 @@ TEST(Placement, RoundsHalvesToEven)
     EXPECT_EQ(Placement::roundEven(2.5), 2);
     EXPECT_EQ(Placement::roundEven(1.5), 2);
     EXPECT_EQ(Placement::roundEven(0.4), 0);
+}
+
+TEST(Placement, RoundingStopsAtTheEndsOfTheIntRange)
+{
+    constexpr int max = std::numeric_limits<int>::max();
+    constexpr int min = std::numeric_limits<int>::min();
+    EXPECT_EQ(Placement::roundEven(99999999999.0), max);
+    EXPECT_EQ(Placement::roundEven(2147483647.4), max);
+    EXPECT_EQ(Placement::roundEven(-99999999999.0), min);
+    EXPECT_EQ(Placement::roundEven(1e300), max);
+    EXPECT_EQ(Placement::roundEven(-2147483648.0), min);
+    EXPECT_EQ(Placement::roundEven(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+TEST(Placement, AWindowStatePastTheIntRangeReadsAsTheRangeEnd)
+{
+    const QString path = testsupport::TestEnvironment::scratchFolder() + QStringLiteral("/big.dll");
+    ASSERT_TRUE(platform::TextFile::writeLines(path, {QStringLiteral("[Form frmMain]"),
+                                                      QStringLiteral("mnWindowState.: 99999999999"),
+                                                      QStringLiteral("mnLeft........: 99999999999")}));
+    Placement p;
+    ASSERT_TRUE(p.read(path));
+    EXPECT_EQ(p.mnWindowState, std::numeric_limits<int>::max());
+    EXPECT_EQ(p.mnLeft, 99999999999.0);
 }

@@ -215,3 +215,31 @@ TEST_F(MailboxRunnerTest, ProgressPaneShowsTheRunAndHidesAfter)
     EXPECT_EQ(pane.prgStatus->value(), 0);
     EXPECT_EQ(pane.findChild<QPushButton*>(QStringLiteral("cmdMailboxStop")), pane.cmdMailboxStop);
 }
+
+TEST_F(MailboxRunnerTest, MailPastTheLimitsStaysInTheMailboxAndTheReportSaysHowMany)
+{
+    testsupport::Pop3Server pop;
+    ASSERT_TRUE(pop.isRunning()) << pop.error().toStdString();
+    pop.addMessage(request(QStringLiteral("a@example.com"), QStringLiteral("SUBSCRIBE")));
+    // A request wrapped in 5,000 nested multipart levels.
+    QByteArray nested = request(QStringLiteral("z@example.com"), QStringLiteral("SUBSCRIBE"));
+    nested.chop(5); // "\r\nx\r\n": the header block goes on
+    for (int i = 0; i < 5000; ++i)
+        nested += "\r\nContent-Type: multipart/mixed; boundary=b" + QByteArray::number(i) + "\r\n\r\n--b" +
+                  QByteArray::number(i);
+    nested += "\r\n\r\nx\r\n";
+    pop.addMessage(nested);
+    addSubRem(pop, pop.password(), 1);
+    MailboxRunner runner(accFile, listFile);
+    const MailboxRunReport r = runAndWait(runner, &MailboxRunner::ControllaSubscribe);
+    EXPECT_EQ(r.outcome, MailboxRunReport::Completed);
+    EXPECT_EQ(r.subscriptions, 1);
+    EXPECT_EQ(r.refused, 1);
+    EXPECT_EQ(rows(QStringLiteral("z@example.com"), -3), 0);
+    EXPECT_EQ(pop.messageCount(), 1);
+    MailboxRunReport::Texts t = texts();
+    t.nonLetti = QStringLiteral("non letti");
+    EXPECT_EQ(
+        r.text(t),
+        QStringLiteral("OK\r\n\r\nCi sono:\r\n1 Account\r\n1 iscrizioni\r\n0 cancellazioni\r\n0 altri\r\n1 non letti"));
+}

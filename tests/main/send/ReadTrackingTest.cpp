@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using platform::Database;
@@ -160,4 +162,29 @@ TEST_F(ReadTrackingFixture, UnreachableOrUnconfiguredServerIsAnError)
     http.setDefaultAnswer(HttpAnswer::dropped());
     ReadTracking rt(client, base(), history, 2000);
     EXPECT_EQ(rt.refreshAll(stats).size(), 1);
+}
+
+TEST(ReadTrackingNumbers, WholeNumbersOutsideWhatACountCanBeAreRefused)
+{
+    EXPECT_EQ(ReadTracking::wholeNumber(7.4), 7);
+    EXPECT_EQ(ReadTracking::wholeNumber(-3), -3);
+    EXPECT_EQ(ReadTracking::wholeNumber(9007199254740992.0), 9007199254740992LL);
+    EXPECT_EQ(ReadTracking::wholeNumber(1e20), std::nullopt);
+    EXPECT_EQ(ReadTracking::wholeNumber(-1e300), std::nullopt);
+    EXPECT_EQ(ReadTracking::wholeNumber(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+}
+
+TEST_F(ReadTrackingFixture, NumbersPastTheRangeOfACountAreABadAnswer)
+{
+    const qint64 a = mailing(QStringLiteral("k1"), QStringLiteral("s@x.it"), 1);
+    const qint64 b = mailing(QStringLiteral("k2"), QStringLiteral("s@x.it"), 1);
+    http.answerOnce(QStringLiteral("/GetMessaggiLetti400.asp"), HttpAnswer::ok("99999999999999999999|0"));
+    http.answerOnce(QStringLiteral("/GetMessaggiLetti400.asp"), HttpAnswer::ok("6|99999999999999999999"));
+    ReadTracking rt(client, base(), history);
+    const QStringList errors = rt.refreshAll(stats);
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("99999999999999999999|0"))) << errors[0].toStdString();
+    EXPECT_EQ(Database::scalar(stats, QStringLiteral("SELECT email_lette FROM tb_invii WHERE id = ?"), {a}).toInt(), 3);
+    EXPECT_EQ(Database::scalar(stats, QStringLiteral("SELECT email_lette FROM tb_invii WHERE id = ?"), {b}).toInt(), 3);
+    EXPECT_EQ(http.requests().size(), 2); // no read details asked for
 }
