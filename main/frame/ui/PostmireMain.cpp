@@ -15,6 +15,7 @@
 #include "main/language/FieldNames.h"
 #include "main/language/WindowTexts.h"
 #include "main/language/ui/bLANGMain.h"
+#include "main/send/MailingStart.h"
 #include "main/send/SendTexts.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -158,6 +159,9 @@ int Main(QApplication& app, const MainWindow& mainWindow)
     // shows the current language from its first showing.
     LanguageKeys::addModule(QStringLiteral("SendTexts"), &SendTexts::assign);
     bLANG::CaricaLingua();
+    // A mailing the previous run left unfinished (killed, power cut) is closed,
+    // in the language just loaded, before anything shows the history or sends again.
+    MailingStart::closeUnfinished(PostmireContext::connection(PostmireContext::CONN_HISTORYSTATS), ctx.PATH_HISTORY);
     FieldNames::CaricaNomiCampi(ctx.PATH_FILEIMP + QLatin1String(FieldNames::FileName));
     QMainWindow* main = mainWindow.create();
     messageHost->setMainWindow(main);
