@@ -55,7 +55,6 @@ private:
 
 const QString SendEngine::TextInvalid = QStringLiteral("000 - Invalid Email");
 const QString SendEngine::TextBlocked = QStringLiteral("001 - Email in Block List");
-const QString SendEngine::TextCancelled = QStringLiteral("Transaction cancelled");
 const QString SendEngine::TextTimeout = QStringLiteral("Time-out waiting for the SMTP server");
 const QString SendEngine::TextInFlight = QStringLiteral("In flight");
 

@@ -56,7 +56,6 @@ public:
 
     static const QString TextInvalid;   // "000 - Invalid Email"
     static const QString TextBlocked;   // "001 - Email in Block List"
-    static const QString TextCancelled; // "Transaction cancelled"
     static const QString TextTimeout;
     // Mark of the detail rows whose message is on its way (never shown once
     // the mailing is closed).
