@@ -136,6 +136,9 @@ void SendEngine::start()
     m_detailConnection = QStringLiteral("CONN_HISTORYDETAIL-%1").arg(m_mailing.id);
     try {
         m_detail = Database::openExisting(m_mailing.detailPath, m_detailConnection);
+        // Only this engine writes the mailing's detail database while it runs:
+        // holding its lock spares the file locking of two commits per message.
+        Database::exec(m_detail, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
         m_sql = std::make_unique<Prepared>();
         m_sql->page = Database::prepare(m_list, SendSql::SelectedPage);
         m_sql->blocked.emplace(m_list, SendSql::InBlockList, QStringLiteral("email"));
@@ -188,6 +191,9 @@ void SendEngine::tick()
     m_failedInTick = 0;
     m_smtp.SetCharset(QStringLiteral("utf-8"));
     try {
+        // One list transaction per tick: reading the recipients, the block-list
+        // checks and, once their detail rows are committed, their deselection.
+        CachedTx listTx(m_list, m_sql->listBegin, m_sql->listCommit, m_sql->listRollback);
         QSqlQuery& page = m_sql->page;
         page.bindValue(0, m_lastId);
         page.bindValue(1, m_mailing.lastId);
@@ -212,6 +218,7 @@ void SendEngine::tick()
         }
         page.finish();
         if (taken.isEmpty()) {
+            listTx.commit();
             end();
             return;
         }
@@ -260,14 +267,15 @@ void SendEngine::tick()
         m_batch = accepted;
         m_inFlight = !m_batch.isEmpty();
         // Then they leave the selection: whatever happens to the message from
-        // here on, no later mailing sends it to them again by itself.
-        inOneTransaction(true, int(m_batch.size()), [&] {
-            QSqlQuery& q = m_sql->deselect;
-            for (const Taken& t : std::as_const(m_batch)) {
-                q.bindValue(0, t.id);
-                Database::execPrepared(m_list, q);
-            }
-        });
+        // here on, no later mailing sends it to them again by itself. (A crash
+        // before this commit leaves them selected and in flight, and nothing
+        // went out yet.)
+        QSqlQuery& deselect = m_sql->deselect;
+        for (const Taken& t : std::as_const(m_batch)) {
+            deselect.bindValue(0, t.id);
+            Database::execPrepared(m_list, deselect);
+        }
+        listTx.commit();
     } catch (const platform::DatabaseError& e) {
         // The list or the history cannot be read or written: nothing more can be recorded safely.
         log(e.text());

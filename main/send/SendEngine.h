@@ -54,8 +54,8 @@ public:
     qint64 notConfirmed() const { return m_notConfirmed; }
     qint64 remaining() const { return m_remaining; }
 
-    static const QString TextInvalid;   // "000 - Invalid Email"
-    static const QString TextBlocked;   // "001 - Email in Block List"
+    static const QString TextInvalid; // "000 - Invalid Email"
+    static const QString TextBlocked; // "001 - Email in Block List"
     static const QString TextTimeout;
     // Mark of the detail rows whose message is on its way (never shown once
     // the mailing is closed).

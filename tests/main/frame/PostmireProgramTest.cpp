@@ -143,8 +143,8 @@ TEST_F(PostmireProgram, AMailingLeftUnfinishedIsClosedAtTheNextStart)
     // What a killed mailing leaves: no end, one sent, one refused, one message in flight.
     const QString detail = dataFolder() + QStringLiteral("History/7.mdb");
     {
-        QSqlDatabase stats =
-            platform::Database::openExisting(dataFolder() + QStringLiteral("pmr_historystats.mdb"), QStringLiteral("s"));
+        QSqlDatabase stats = platform::Database::openExisting(dataFolder() + QStringLiteral("pmr_historystats.mdb"),
+                                                              QStringLiteral("s"));
         platform::Database::exec(stats, QStringLiteral("INSERT INTO tb_invii (id, acc_email, data_ini, ora_ini, "
                                                        "email_daspedire) VALUES (7, 'u@example.org', '2026-12-14', "
                                                        "'09:00:00', 5)"));
@@ -168,8 +168,8 @@ TEST_F(PostmireProgram, AMailingLeftUnfinishedIsClosedAtTheNextStart)
     ASSERT_TRUE(second->waitForFinished(60000));
     EXPECT_EQ(second->exitCode(), 0);
     {
-        QSqlDatabase stats =
-            platform::Database::openExisting(dataFolder() + QStringLiteral("pmr_historystats.mdb"), QStringLiteral("s"));
+        QSqlDatabase stats = platform::Database::openExisting(dataFolder() + QStringLiteral("pmr_historystats.mdb"),
+                                                              QStringLiteral("s"));
         QSqlQuery q = platform::Database::exec(
             stats, QStringLiteral("SELECT data_end, ora_end, email_inviate, email_fallite, email_rimaste FROM tb_invii "
                                   "WHERE id = 7"));

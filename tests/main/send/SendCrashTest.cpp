@@ -294,10 +294,12 @@ TEST_P(SendCrash, KilledAnywhereNoAddressGetsTwoCopiesAndEveryMailHasItsHistoryR
         }
         // The history never claims a send that did not happen, and never
         // forgets one that did.
-        if (sentRow)
+        if (sentRow) {
             EXPECT_EQ(n, 1) << address.toStdString() << " is recorded as sent but never arrived";
-        if (n == 1)
+        }
+        if (n == 1) {
             EXPECT_TRUE(sentRow || notConfirmedRow) << address.toStdString() << " arrived without a history row";
+        }
         if (n == 1 && !sentRow)
             ++unconfirmedButReceived;
         // Nobody is left out silently: sent, or told as not confirmed.

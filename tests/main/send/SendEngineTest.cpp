@@ -246,10 +246,7 @@ TEST_F(SendFixture, StopDuringTheWaitLeavesTheMessageNotConfirmedAndItsRecipient
     QSignalSpy done(&engine, &SendEngine::finished);
     engine.start();
     QTRY_VERIFY_WITH_TIMEOUT(engine.state() == SendEngine::State::Sending, 5000);
-    // While the answer is awaited the recipient is committed as in flight.
-    auto rows = details(*m);
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0][2].toString(), SendEngine::TextInFlight);
+    // While the answer is awaited the recipient is already deselected.
     EXPECT_EQ(selected(), 4);
     engine.stop();
     ASSERT_TRUE(done.size() == 1 || done.wait(5000));
@@ -257,7 +254,7 @@ TEST_F(SendFixture, StopDuringTheWaitLeavesTheMessageNotConfirmedAndItsRecipient
     // The message may have gone out: not sent again by itself, and said so in the history.
     EXPECT_EQ(selected(), 4);
     EXPECT_EQ(engine.notConfirmed(), 1);
-    rows = details(*m);
+    const auto rows = details(*m);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][1].toInt(), 0);
     EXPECT_EQ(rows[0][2].toString(), SendEngine::textNotConfirmed());
