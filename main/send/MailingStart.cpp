@@ -306,7 +306,9 @@ std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message,
             QFile::remove(m.detailPath + QString::fromLatin1(suffix));
         const QString conn = QStringLiteral("send-detail-create-%1").arg(m.id);
         try {
-            QSqlDatabase detail = Database::open(m.detailPath, conn);
+            // Small pages: the engine commits a row or two per message, and
+            // every commit writes (and checksums) whole pages.
+            QSqlDatabase detail = Database::open(m.detailPath, conn, HistorySchema::DetailPageSize);
             HistorySchema::createDetail(detail);
             detail = QSqlDatabase();
             Database::close(conn);
