@@ -3,7 +3,7 @@
 #include <QString>
 
 // clang-format off
-// The error codes the SMTP layer reports with OnError(code, description).
+// The error codes the SMTP layer reports with OnError(code, description, address).
 // This is the one table of them; descriptions never contain the password.
 //
 // | code | meaning                                                          | description                                   |
