@@ -34,7 +34,7 @@ QString sqlMessage(const QSqlError& e)
     return m;
 }
 
-QSqlDatabase openImpl(const QString& file, const QString& connectionName, bool mustExist)
+QSqlDatabase openImpl(const QString& file, const QString& connectionName, bool mustExist, int pageSize)
 {
     if (mustExist && !QFileInfo(file).isFile())
         throw DatabaseError(file, {}, QStringLiteral("the database file does not exist"));
@@ -53,7 +53,7 @@ QSqlDatabase openImpl(const QString& file, const QString& connectionName, bool m
         Database::exec(db, QStringLiteral("PRAGMA busy_timeout = 5000"));
         // Only a file still without its first page takes it: switching to WAL
         // writes that page.
-        Database::exec(db, QStringLiteral("PRAGMA page_size = %1").arg(Database::PageSize));
+        Database::exec(db, QStringLiteral("PRAGMA page_size = %1").arg(pageSize));
         Database::exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
         Database::exec(db, QStringLiteral("PRAGMA synchronous = NORMAL"));
         Database::exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
@@ -73,14 +73,14 @@ QSqlDatabase openImpl(const QString& file, const QString& connectionName, bool m
 
 } // namespace
 
-QSqlDatabase Database::open(const QString& file, const QString& connectionName)
+QSqlDatabase Database::open(const QString& file, const QString& connectionName, int pageSize)
 {
-    return openImpl(file, connectionName, false);
+    return openImpl(file, connectionName, false, pageSize);
 }
 
 QSqlDatabase Database::openExisting(const QString& file, const QString& connectionName)
 {
-    return openImpl(file, connectionName, true);
+    return openImpl(file, connectionName, true, PageSize);
 }
 
 void Database::close(const QString& connectionName)

@@ -40,8 +40,9 @@ public:
     static constexpr int PageSize = 16384;
 
     // Opens (creating when missing) the file under the given connection name,
-    // replacing an earlier connection of that name.
-    static QSqlDatabase open(const QString& file, const QString& connectionName);
+    // replacing an earlier connection of that name. A new file gets pages of
+    // pageSize bytes (small files written a row at a time do better with 4096).
+    static QSqlDatabase open(const QString& file, const QString& connectionName, int pageSize = PageSize);
     // Opens an existing file only; a missing file is an error, never created.
     static QSqlDatabase openExisting(const QString& file, const QString& connectionName);
     static void close(const QString& connectionName);

@@ -104,7 +104,7 @@ void SmtpComponent::Disconnect()
     emit disconnectRequested();
 }
 
-void SmtpComponent::finished(quint64 id, int code, const QString& description)
+void SmtpComponent::finished(quint64 id, int code, const QString& description, const QString& address)
 {
     if (id != m_current || !m_sending)
         return;
@@ -112,5 +112,5 @@ void SmtpComponent::finished(quint64 id, int code, const QString& description)
     if (code == 0)
         emit OnClosed();
     else
-        emit OnError(code, description);
+        emit OnError(code, description, address);
 }

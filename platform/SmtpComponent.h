@@ -13,7 +13,8 @@ class SmtpWorker;
 
 // The mailing's SMTP component: set-up and message operations under their
 // role names, and SendMail, which sends on a worker thread and reports its
-// outcome as OnClosed (sent) or OnError(code, description) (see SmtpCodes).
+// outcome as OnClosed (sent) or OnError(code, description, address) (see
+// SmtpCodes; address: the recipient refused, when the error names one).
 // The connection stays open from message to message; Disconnect (or the
 // destructor) ends it. Lives on the thread that created it.
 class SmtpComponent : public QObject
@@ -82,14 +83,14 @@ public:
     const SmtpMail& mail() const { return m_mail; }
 
 signals:
-    void OnError(int code, const QString& description);
+    void OnError(int code, const QString& description, const QString& address);
     void OnClosed();
     // internal: to the worker
     void sendRequested(quint64 id, const SmtpSettings& settings, const SmtpMail& mail);
     void disconnectRequested();
 
 private:
-    void finished(quint64 id, int code, const QString& description);
+    void finished(quint64 id, int code, const QString& description, const QString& address);
 
     SmtpSettings m_settings;
     SmtpMail m_mail;

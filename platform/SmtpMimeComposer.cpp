@@ -42,7 +42,7 @@ QByteArray rfc2822Date()
     const QLocale c = QLocale::c();
     text = c.toString(now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1() +
            QStringLiteral("%1%2%3")
-               .arg(offset < 0 ? u'-' : u'+')
+               .arg(QChar(offset < 0 ? u'-' : u'+'))
                .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
                .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'))
                .toLatin1();
@@ -238,7 +238,9 @@ bool SmtpMimeComposer::compose(const SmtpMail& mail, QByteArray* out, QString* e
     }
     if (mail.html && !mail.inlineFiles.isEmpty()) {
         const QByteArray b = "rel_" + randomToken(12);
-        QByteArray rel = "Content-Type: multipart/related; boundary=\"" + b + "\"\r\n\r\n";
+        // RFC 2387: "type" names the root part, the HTML or its alternative.
+        const QByteArray root = mail.textBody.trimmed().isEmpty() ? "text/html" : "multipart/alternative";
+        QByteArray rel = "Content-Type: multipart/related; type=\"" + root + "\"; boundary=\"" + b + "\"\r\n\r\n";
         rel += "--" + b + "\r\n" + body;
         for (const SmtpFilePart& p : mail.inlineFiles) {
             rel += "--" + b + "\r\n";

@@ -63,7 +63,14 @@ struct SmtpMail
 // The outcome of one send: code 0 = accepted by the server (see SmtpCodes).
 struct SmtpResult
 {
+    SmtpResult() = default;
+    SmtpResult(int c, const QString& text, const QString& refused = {}) : code(c), description(text), address(refused)
+    {
+    }
     int code = 0;
     QString description;
+    // The recipient the server refused (RCPT), as it was sent; kept apart
+    // from the description, which may be long and is cut where it is stored.
+    QString address;
     bool ok() const { return code == 0; }
 };

@@ -73,10 +73,16 @@ public:
         sent.clear();
         replies.clear();
     }
+    // The message itself went out: the server invited it (354 to DATA; with
+    // PIPELINING the DATA command alone leaves before any answer) or a chunk
+    // of it was sent. From here on the server may have accepted it.
     bool dataSent() const
     {
         for (const QString& s : sent)
-            if (s.compare(QStringLiteral("DATA"), Qt::CaseInsensitive) == 0 || s.startsWith(QStringLiteral("BDAT")))
+            if (s.startsWith(QStringLiteral("BDAT"), Qt::CaseInsensitive))
+                return true;
+        for (const QString& r : replies)
+            if (r.startsWith(QStringLiteral("354")))
                 return true;
         return false;
     }
@@ -205,6 +211,12 @@ std::vector<vmime::shared_ptr<vmime::security::cert::X509Certificate>> loadPem(c
         }
     }
     return certs;
+}
+
+// A connection lost after the message was handed over leaves its delivery unknown.
+int lostCode(bool dataSent)
+{
+    return dataSent ? SmtpCodes::NotConfirmed : SmtpCodes::ConnectionLost;
 }
 
 } // namespace
@@ -393,10 +405,13 @@ SmtpResult SmtpVmimeSender::sendOnce(const SmtpMail& mail, const QByteArray& byt
                 address = mail.recipients.first().address.trimmed();
             if (reply.startsWith(QStringLiteral("421")))
                 *retryable = true;
+            // The address goes first in the text (a long reply is cut where it
+            // is stored) and apart as its own value, which the engine acts on.
             if (SmtpCodes::isUnknownMailboxReply(reply))
                 return {SmtpCodes::RecipientUnknown,
-                        QStringLiteral("Recipient non-existant: %1;%2").arg(reply, address)};
-            return {SmtpCodes::RecipientRefused, QStringLiteral("Recipient refused: %1;%2").arg(reply, address)};
+                        QStringLiteral("Recipient non-existant <%1>: %2").arg(address, reply), address};
+            return {SmtpCodes::RecipientRefused, QStringLiteral("Recipient refused <%1>: %2").arg(address, reply),
+                    address};
         }
         if (cmd.startsWith(QStringLiteral("MAIL"), Qt::CaseInsensitive)) {
             if (!lastReply.isEmpty())
@@ -408,16 +423,18 @@ SmtpResult SmtpVmimeSender::sendOnce(const SmtpMail& mail, const QByteArray& byt
     } catch (const vmime::exceptions::operation_timed_out&) {
         if (cancel.load())
             return {SmtpCodes::Cancelled, QStringLiteral("Transaction cancelled")};
-        return {SmtpCodes::TimedOut, QStringLiteral("Time-out waiting for the server")};
+        // Once the message is handed over, silence is no refusal: it may have been delivered.
+        return {dlg.dataSent() ? SmtpCodes::NotConfirmed : SmtpCodes::TimedOut,
+                QStringLiteral("Time-out waiting for the server")};
     } catch (const vmime::exceptions::invalid_response& e) {
         *retryable = !dlg.dataSent() && qs(e.response()).startsWith(QStringLiteral("421"));
-        return {SmtpCodes::ConnectionLost, scrub(qs(e.command()) + QStringLiteral(": ") + qs(e.response()))};
+        return {lostCode(dlg.dataSent()), scrub(qs(e.command()) + QStringLiteral(": ") + qs(e.response()))};
     } catch (const vmime::exception& e) {
         *retryable = !dlg.dataSent();
-        return {SmtpCodes::ConnectionLost, scrub(qs(e.what()))};
+        return {lostCode(dlg.dataSent()), scrub(qs(e.what()))};
     } catch (const std::exception& e) {
         *retryable = !dlg.dataSent();
-        return {SmtpCodes::ConnectionLost, scrub(QString::fromUtf8(e.what()))};
+        return {lostCode(dlg.dataSent()), scrub(QString::fromUtf8(e.what()))};
     }
 }
 

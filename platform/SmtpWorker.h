@@ -32,7 +32,7 @@ public:
         m_cancel->store(false);
         if (m_cancelledUpTo->load() >= id) {
             m_cancel->store(true);
-            emit done(id, SmtpCodes::Cancelled, QStringLiteral("Transaction cancelled"));
+            emit done(id, SmtpCodes::Cancelled, QStringLiteral("Transaction cancelled"), QString());
             return;
         }
         if (!m_configured || !sameServer(settings, m_settings)) {
@@ -42,13 +42,13 @@ public:
         }
         SmtpResult r = m_sender->send(mail, *m_cancel);
         if (m_cancel->load() && !r.ok())
-            r = {SmtpCodes::Cancelled, QStringLiteral("Transaction cancelled")};
-        emit done(id, r.code, r.description);
+            r = {SmtpCodes::Cancelled, QStringLiteral("Transaction cancelled"), QString()};
+        emit done(id, r.code, r.description, r.address);
     }
     void disconnectNow() { m_sender->disconnect(); }
 
 signals:
-    void done(quint64 id, int code, const QString& description);
+    void done(quint64 id, int code, const QString& description, const QString& address);
 
 private:
     static bool sameServer(const SmtpSettings& a, const SmtpSettings& b)

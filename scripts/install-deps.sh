@@ -20,7 +20,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest python3-aiosmtpd openssl dovecot-pop3d xvfb xauth
   # import tests: the SQLite ODBC driver stands in for SQL Server; .xls fixtures are made with xlwt
   libsqliteodbc python3-xlwt
-  fonts-dejavu-core poppler-utils
+  fonts-dejavu-core poppler-utils tzdata
   # Chinese, Japanese and Korean names in lists
   fonts-wqy-microhei
   # SMS: scheduled campaigns run as jobs of the at queue; seven-segment counters

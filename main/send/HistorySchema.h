@@ -15,6 +15,9 @@ namespace HistorySchema {
 void createStats(const QSqlDatabase& db);
 // CN03_DETAIL.
 void createDetail(const QSqlDatabase& db);
+// Page size of a new detail database: the send engine commits one or two
+// rows per message, and every commit writes whole pages.
+constexpr int DetailPageSize = 4096;
 
 // True when the database holds the tables createStats / createDetail make.
 bool isStats(const QSqlDatabase& db);

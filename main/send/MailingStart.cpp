@@ -2,8 +2,10 @@
 
 #include "common/bError.h"
 #include "common/bFunctions.h"
+#include "main/language/bVAR.h"
 #include "main/send/HistorySchema.h"
 #include "main/send/MergeTags.h"
+#include "main/send/SendEngine.h"
 #include "main/send/SendSql.h"
 #include "main/send/SendTexts.h"
 #include "messagefile/HtmlDocument.h"
@@ -156,7 +158,8 @@ bool MailingStart::configureSmtp(SmtpComponent& smtp, const SendAccount& a, QStr
 std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message, const SendAccount& account,
                                            const MailingOptions& options, SmtpComponent& smtp, const QSqlDatabase& list,
                                            const QSqlDatabase& stats, const QString& historyFolder,
-                                           const QString& trackingBase, QString* error, const SupportLog& support)
+                                           const QString& trackingBase, QString* error, const SupportLog& support,
+                                           const Notice& notice)
 {
     auto line = [&support](const QString& text) {
         if (support)
@@ -204,32 +207,41 @@ std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message,
     smtp.AddHeader(QStringLiteral("X-MimeOLE"), QStringLiteral("Produced By Microsoft MimeOLE"));
     smtp.SetMailerName(QStringLiteral("Microsoft Office Outlook 12.0"));
 
-    // Attachments: every one listed must be in the work folder and readable.
+    // Attachments: one no longer in the work folder (or unreadable there) is
+    // told to the user and the mailing goes on without it.
     smtp.ClearAttachments();
     QList<QPair<QString, QString>> attachments; // path, name
     for (int i = 0; i < message.file.attachmentLines.size(); ++i) {
         const QString name = platform::Paths::fileName(message.file.attachmentLines.at(i));
         const QString path = message.unpacked.attachmentFile(i);
         QFile f(path);
-        if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
-            return fail(SendTexts::text("AttachmentMissing").arg(name));
+        if (path.isEmpty() || !QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+            if (notice)
+                notice(bVAR::msgAllegatocancellato1 + name + bVAR::msgAllegatocancellato2);
+            continue;
+        }
         attachments.append({path, name});
         smtp.AddAttachment(path, name);
         line(QStringLiteral(" - AddAttachment: ") + name);
     }
 
-    // Inline images: each distinct local file becomes one part, its references "cid:".
+    // Inline images: each distinct readable local file becomes one part, its
+    // references "cid:"; a reference to a file that cannot be read stays as it is.
     HtmlDocument doc(message.body);
-    QStringList files, ids;
+    QStringList files, ids, unreadable;
     for (const HtmlDocument::ImageRef& r : doc.imageReferences()) {
         if (r.value.trimmed().isEmpty() || UnpackedMessage::isRemote(r.value))
             continue;
         const QString file = r.value.trimmed();
+        if (unreadable.contains(file))
+            continue;
         qsizetype idx = files.indexOf(file);
         if (idx < 0) {
             QFile f(file);
-            if (!f.open(QIODevice::ReadOnly))
-                return fail(SendTexts::text("ImageUnreadable").arg(platform::Paths::fileName(file)));
+            if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly)) {
+                unreadable << file;
+                continue;
+            }
             files << file;
             ids << smtp.AddInlineFile(file);
             idx = files.size() - 1;
@@ -294,7 +306,9 @@ std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message,
             QFile::remove(m.detailPath + QString::fromLatin1(suffix));
         const QString conn = QStringLiteral("send-detail-create-%1").arg(m.id);
         try {
-            QSqlDatabase detail = Database::open(m.detailPath, conn);
+            // Small pages: the engine commits a row or two per message, and
+            // every commit writes (and checksums) whole pages.
+            QSqlDatabase detail = Database::open(m.detailPath, conn, HistorySchema::DetailPageSize);
             HistorySchema::createDetail(detail);
             detail = QSqlDatabase();
             Database::close(conn);
@@ -332,13 +346,19 @@ int MailingStart::closeUnfinished(const QSqlDatabase& stats, const QString& hist
                 const QString conn = QStringLiteral("send-close-%1").arg(r.first);
                 try {
                     QSqlDatabase d = Database::openExisting(path, conn);
+                    // Messages that went out without an answer (the program
+                    // ended meanwhile): their recipients, already deselected,
+                    // keep a row that says so.
+                    Database::exec(d, SendSql::InFlightNotConfirmed,
+                                   {SendEngine::textNotConfirmed(), SendEngine::TextInFlight});
                     QSqlQuery c = Database::exec(d, SendSql::DetailCounts);
                     if (c.next()) {
                         sent = c.value(0).toLongLong();
                         failed = c.value(1).toLongLong();
                     }
-                } catch (const platform::DatabaseError&) {
+                } catch (const platform::DatabaseError& e) {
                     // An unreadable detail file: the mailing closes with what is known (nothing).
+                    bError::Log_WriteFree(QStringLiteral("MailingStart.closeUnfinished() - ") + e.text());
                 }
                 Database::close(conn);
             }

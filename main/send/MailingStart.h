@@ -57,20 +57,25 @@ struct Mailing
 // Turns a loaded message and a sender account into a running mailing:
 // configures the SMTP component, reads subject, priority and attachments,
 // makes local images inline parts, writes the history record with its
-// attachment rows and creates the detail database. When any of this fails
-// nothing is written (the history record is rolled back) and the reason is
-// given: no mailing starts. Its numbered steps go to the application log;
-// its detailed lines (never the password) to `support`, the mailing's
-// support log, when given.
+// attachment rows and creates the detail database. An attachment no longer
+// in the work folder is told through `notice` (once per file) and left out;
+// an image that cannot be read keeps its reference as it is. When anything
+// else fails nothing is written (the history record is rolled back) and the
+// reason is given: no mailing starts. Its numbered steps go to the
+// application log; its detailed lines (never the password) to `support`,
+// the mailing's support log, when given.
 class MailingStart
 {
 public:
     using SupportLog = std::function<void(const QString& line)>;
+    // A message for the user that does not stop the start.
+    using Notice = std::function<void(const QString& text)>;
 
     static std::optional<Mailing> start(const MessageLoader::Loaded& message, const SendAccount& account,
                                         const MailingOptions& options, SmtpComponent& smtp, const QSqlDatabase& list,
                                         const QSqlDatabase& stats, const QString& historyFolder,
-                                        const QString& trackingBase, QString* error, const SupportLog& support = {});
+                                        const QString& trackingBase, QString* error, const SupportLog& support = {},
+                                        const Notice& notice = {});
     // Writes the body (UTF-16 with byte-order mark) to that file of the data
     // folder; a failure goes to the application log and the start goes on.
     static void saveBody(const QString& body, const QString& fileName);
@@ -85,7 +90,10 @@ public:
     static bool configureSmtp(SmtpComponent& smtp, const SendAccount& account, QString* modeName, QString* error);
     // Mailings that never reached their end (the program was killed, the
     // machine stopped) get their end columns from their detail rows, so the
-    // history shows what was recorded. Returns how many were closed.
+    // history never shows them running: recipients still in flight become
+    // "not confirmed" (they stay deselected), and only confirmed sends count
+    // as sent. Run at start-up and before every mailing. Returns how many
+    // were closed.
     static int closeUnfinished(const QSqlDatabase& stats, const QString& historyFolder);
     // Selected recipients (sel, groups and root only) and the highest id among them.
     static qint64 countSelected(const QSqlDatabase& list, qint64* lastId = nullptr);

@@ -6,7 +6,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QRandomGenerator>
-#include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QVariant>
 
@@ -87,29 +87,59 @@ QString MergeTags::mergeValue(const QString& field, const QVariant& value)
     return v;
 }
 
+namespace {
+
+bool isTagChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
+}
+
+// The next ":::name:::" from `from` on (name: letters, digits, "_"), found
+// as a left-to-right pattern search would; false when there is none.
+bool nextTag(QStringView text, qsizetype from, qsizetype* start, qsizetype* end)
+{
+    // Searching one character is far quicker than searching three.
+    for (qsizetype p = text.indexOf(u':', from); p >= 0; p = text.indexOf(u':', p + 1)) {
+        if (!text.mid(p).startsWith(u":::"))
+            continue;
+        qsizetype q = p + 3;
+        while (q < text.size() && isTagChar(text.at(q)))
+            ++q;
+        if (q > p + 3 && text.mid(q).startsWith(u":::")) {
+            *start = p;
+            *end = q + 3;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 QString MergeTags::SostituisciVariabili(const QString& text, const QMap<QString, QString>& values, Target target)
 {
-    static const QRegularExpression tag(QStringLiteral(":::([A-Za-z0-9_]+):::"));
-    if (!text.contains(QStringLiteral(":::")))
+    // A scan instead of a pattern search: this runs on every message's HTML.
+    static const QSet<QString> fields(fieldNames().cbegin(), fieldNames().cend());
+    qsizetype start = 0, end = 0;
+    if (!nextTag(text, 0, &start, &end))
         return text;
     QString out;
     out.reserve(text.size());
     qsizetype last = 0;
-    auto it = tag.globalMatch(text);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        const QString name = m.captured(1);
-        if (!fieldNames().contains(name))
-            continue;
-        out += QStringView(text).mid(last, m.capturedStart() - last);
-        QString v = values.value(name);
-        if (target == Target::Html)
-            v = HtmlDocument::escape(v);
-        else if (target == Target::Header)
-            v.replace(u'\r', u' ').replace(u'\n', u' ');
-        out += v;
-        last = m.capturedEnd();
-    }
+    do {
+        const QString name = text.mid(start + 3, end - start - 6);
+        if (fields.contains(name)) {
+            out += QStringView(text).mid(last, start - last);
+            QString v = values.value(name);
+            if (target == Target::Html)
+                v = HtmlDocument::escape(v);
+            else if (target == Target::Header)
+                v.replace(u'\r', u' ').replace(u'\n', u' ');
+            out += v;
+            last = end;
+        }
+    } while (nextTag(text, end, &start, &end));
     out += QStringView(text).mid(last);
     return out;
 }

@@ -3,8 +3,10 @@
 #include "common/bFunctions.h"
 #include "main/send/MergeTags.h"
 #include "main/send/SendSql.h"
+#include "main/send/SendTexts.h"
 #include "platform/CaseFold.h"
 #include "platform/Database.h"
+#include "platform/SmtpCodes.h"
 #include "platform/SmtpComponent.h"
 
 #include <QDateTime>
@@ -16,7 +18,7 @@ using platform::Database;
 
 struct SendEngine::Prepared
 {
-    QSqlQuery page, insert, deselect, detailFailed;
+    QSqlQuery page, insert, deselect, reselect, block, settle;
     std::optional<platform::CaseFoldQuery> blocked;
     QSqlQuery listBegin, listCommit, listRollback, detailBegin, detailCommit, detailRollback;
     QStringList fields; // merge fields of the page, in column order
@@ -53,8 +55,13 @@ private:
 
 const QString SendEngine::TextInvalid = QStringLiteral("000 - Invalid Email");
 const QString SendEngine::TextBlocked = QStringLiteral("001 - Email in Block List");
-const QString SendEngine::TextCancelled = QStringLiteral("Transaction cancelled");
 const QString SendEngine::TextTimeout = QStringLiteral("Time-out waiting for the SMTP server");
+const QString SendEngine::TextInFlight = QStringLiteral("In flight");
+
+QString SendEngine::textNotConfirmed()
+{
+    return SendTexts::text("NotConfirmed");
+}
 
 SendEngine::SendEngine(SmtpComponent& smtp, const Mailing& mailing, const QSqlDatabase& list, const QSqlDatabase& stats,
                        QObject* parent)
@@ -71,39 +78,39 @@ SendEngine::SendEngine(SmtpComponent& smtp, const Mailing& mailing, const QSqlDa
 
 SendEngine::~SendEngine()
 {
-    m_detailTx.reset();
+    // A batch still in flight stays marked: closing the mailing later makes it "not confirmed".
     m_sql.reset();
     m_detail = QSqlDatabase();
     if (!m_detailConnection.isEmpty())
         Database::close(m_detailConnection);
 }
 
-QString SendEngine::outcomeText(int code, const QString& description)
+QString SendEngine::outcomeLine(int code, const QString& description)
 {
     QString t = QString::number(code) + QStringLiteral(" - ") + description.trimmed();
     t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     t.replace(u'\r', u' ');
     t.replace(u'\n', u' ');
-    return t.left(255);
+    return t;
 }
 
-QString SendEngine::blockListAddress(const QString& outcome)
+QString SendEngine::blockListAddress(int code, const QString& description, const QString& address,
+                                     const QStringList& batch)
 {
-    const qsizetype dash = outcome.indexOf(u'-');
-    if (dash < 0)
+    if (code != SmtpCodes::RecipientUnknown ||
+        !description.contains(QStringLiteral("non-existant"), Qt::CaseInsensitive))
         return {};
-    bool ok = false;
-    if (outcome.left(dash).trimmed().toInt(&ok) != 4 || !ok)
+    QString a = address;
+    a.remove(u'<');
+    a.remove(u'>');
+    a = a.trimmed();
+    if (a.isEmpty())
         return {};
-    if (!outcome.mid(dash + 1).contains(QStringLiteral("non-existant"), Qt::CaseInsensitive))
-        return {};
-    const qsizetype semi = outcome.lastIndexOf(u';');
-    if (semi < 0)
-        return {};
-    QString address = outcome.mid(semi + 1).trimmed();
-    address.remove(u'<');
-    address.remove(u'>');
-    return address.trimmed();
+    // Only one of the message's own recipients: a server's text never chooses whom to block.
+    for (const QString& b : batch)
+        if (b.compare(a, Qt::CaseInsensitive) == 0)
+            return b;
+    return {};
 }
 
 void SendEngine::log(const QString& text)
@@ -111,17 +118,35 @@ void SendEngine::log(const QString& text)
     emit logLine(text);
 }
 
+void SendEngine::inOneTransaction(bool list, int statements, const std::function<void()>& work)
+{
+    if (statements <= 1) {
+        work();
+        return;
+    }
+    const QSqlDatabase& db = list ? m_list : m_detail;
+    CachedTx tx(db, list ? m_sql->listBegin : m_sql->detailBegin, list ? m_sql->listCommit : m_sql->detailCommit,
+                list ? m_sql->listRollback : m_sql->detailRollback);
+    work();
+    tx.commit();
+}
+
 void SendEngine::start()
 {
     m_detailConnection = QStringLiteral("CONN_HISTORYDETAIL-%1").arg(m_mailing.id);
     try {
         m_detail = Database::openExisting(m_mailing.detailPath, m_detailConnection);
+        // Only this engine writes the mailing's detail database while it runs:
+        // holding its lock spares the file locking of two commits per message.
+        Database::exec(m_detail, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
         m_sql = std::make_unique<Prepared>();
         m_sql->page = Database::prepare(m_list, SendSql::SelectedPage);
         m_sql->blocked.emplace(m_list, SendSql::InBlockList, QStringLiteral("email"));
         m_sql->deselect = Database::prepare(m_list, SendSql::Deselect);
+        m_sql->reselect = Database::prepare(m_list, SendSql::Reselect);
+        m_sql->block = Database::prepare(m_list, SendSql::AddToBlockList);
         m_sql->insert = Database::prepare(m_detail, SendSql::InsertDetail);
-        m_sql->detailFailed = Database::prepare(m_detail, SendSql::DetailFailed);
+        m_sql->settle = Database::prepare(m_detail, SendSql::SettleInFlight);
         m_sql->listBegin = Database::prepare(m_list, QStringLiteral("BEGIN IMMEDIATE"));
         m_sql->listCommit = Database::prepare(m_list, QStringLiteral("COMMIT"));
         m_sql->listRollback = Database::prepare(m_list, QStringLiteral("ROLLBACK"));
@@ -142,10 +167,10 @@ void SendEngine::stop()
 {
     m_stop = true;
     if (m_state == State::Sending) {
+        // The message may be out already: its recipients are not sent again.
         m_smtp.EndSession();
-        m_outcomeTimer.stop();
         log(QStringLiteral(" - Transaction cancelled."));
-        settle(false, TextCancelled);
+        settle(Outcome::NotConfirmed, textNotConfirmed());
     } else if (m_state == State::WaitingTick) {
         m_timer.stop();
         end();
@@ -161,10 +186,14 @@ void SendEngine::tick()
         return;
     }
     m_batch.clear();
+    m_inFlight = false;
     m_readInTick = 0;
     m_failedInTick = 0;
     m_smtp.SetCharset(QStringLiteral("utf-8"));
     try {
+        // One list transaction per tick: reading the recipients, the block-list
+        // checks and, once their detail rows are committed, their deselection.
+        CachedTx listTx(m_list, m_sql->listBegin, m_sql->listCommit, m_sql->listRollback);
         QSqlQuery& page = m_sql->page;
         page.bindValue(0, m_lastId);
         page.bindValue(1, m_mailing.lastId);
@@ -189,20 +218,15 @@ void SendEngine::tick()
         }
         page.finish();
         if (taken.isEmpty()) {
+            listTx.commit();
             end();
             return;
         }
         m_lastId = taken.last().id;
         m_readInTick = taken.size();
 
-        // Detail rows of this tick, written before anything is sent.
-        // The detail rows of the tick stay uncommitted until the server has
-        // answered: a crash meanwhile leaves the batch in flight unrecorded
-        // (and still selected), never recorded as sent.
-        m_detailTx =
-            std::make_unique<CachedTx>(m_detail, m_sql->detailBegin, m_sql->detailCommit, m_sql->detailRollback);
-        QSqlQuery& insert = m_sql->insert;
-        for (Taken& t : taken) {
+        QStringList refusals;
+        for (const Taken& t : std::as_const(taken)) {
             QString refusal;
             if (!bFunctions::ConvalidaEmail(t.email)) {
                 refusal = TextInvalid;
@@ -216,30 +240,58 @@ void SendEngine::tick()
                 }
                 blocked.finish();
             }
-            insert.bindValue(0, m_mailing.id);
-            insert.bindValue(1, t.id);
-            insert.bindValue(2, t.email);
-            insert.bindValue(3, refusal.isEmpty() ? 0 : 1);
-            insert.bindValue(4, refusal.isEmpty() ? QVariant() : QVariant(refusal));
-            Database::execPrepared(m_detail, insert);
-            t.detailId = insert.lastInsertId().toLongLong();
-            if (refusal.isEmpty())
-                m_batch << t;
-            else
-                ++m_failedInTick;
+            refusals << refusal;
         }
+
+        // Every recipient taken gets its detail row: a refused one with its
+        // reason, the others marked in flight, committed before the message goes out.
+        QList<Taken> accepted;
+        inOneTransaction(false, int(taken.size()), [&] {
+            accepted.clear();
+            QSqlQuery& insert = m_sql->insert;
+            for (qsizetype i = 0; i < taken.size(); ++i) {
+                Taken& t = taken[i];
+                const QString& refusal = refusals.at(i);
+                insert.bindValue(0, m_mailing.id);
+                insert.bindValue(1, t.id);
+                insert.bindValue(2, t.email);
+                insert.bindValue(3, refusal.isEmpty() ? 0 : 1);
+                insert.bindValue(4, refusal.isEmpty() ? TextInFlight : refusal);
+                Database::execPrepared(m_detail, insert);
+                t.detailId = insert.lastInsertId().toLongLong();
+                if (refusal.isEmpty())
+                    accepted << t;
+            }
+        });
+        m_failedInTick = m_readInTick - accepted.size();
+        m_batch = accepted;
+        m_inFlight = !m_batch.isEmpty();
+        // Then they leave the selection: whatever happens to the message from
+        // here on, no later mailing sends it to them again by itself. (A crash
+        // before this commit leaves them selected and in flight, and nothing
+        // went out yet.)
+        QSqlQuery& deselect = m_sql->deselect;
+        for (const Taken& t : std::as_const(m_batch)) {
+            deselect.bindValue(0, t.id);
+            Database::execPrepared(m_list, deselect);
+        }
+        listTx.commit();
     } catch (const platform::DatabaseError& e) {
-        m_detailTx.reset();
         // The list or the history cannot be read or written: nothing more can be recorded safely.
         log(e.text());
         m_stop = true;
-        end();
+        if (m_inFlight) {
+            settle(Outcome::Failed, e.text()); // nothing went out
+        } else {
+            m_batch.clear();
+            end();
+        }
         return;
     }
 
     if (m_batch.isEmpty()) {
         log(QStringLiteral(" - No recipient"));
-        settle(true, QString());
+        settle(Outcome::Sent, QString());
         return;
     }
     m_smtp.ClearRecipients();
@@ -277,27 +329,24 @@ void SendEngine::onClosed()
 {
     if (m_state != State::Sending)
         return;
-    m_outcomeTimer.stop();
     log(QStringLiteral(" - Email Sent."));
-    settle(true, QString());
+    settle(Outcome::Sent, QString());
 }
 
-void SendEngine::onError(int code, const QString& description)
+void SendEngine::onError(int code, const QString& description, const QString& address)
 {
     if (m_state != State::Sending)
         return;
-    m_outcomeTimer.stop();
-    const QString text = outcomeText(code, description);
-    log(QStringLiteral(" - Error: ") + text);
-    const QString block = blockListAddress(text);
-    if (!block.isEmpty()) {
-        try {
-            Database::exec(m_list, SendSql::AddToBlockList, {block});
-        } catch (const platform::DatabaseError& e) {
-            log(e.text());
-        }
+    const QString line = outcomeLine(code, description);
+    log(QStringLiteral(" - Error: ") + line);
+    if (code == SmtpCodes::NotConfirmed) {
+        settle(Outcome::NotConfirmed, textNotConfirmed());
+        return;
     }
-    settle(false, text);
+    QStringList batch;
+    for (const Taken& t : std::as_const(m_batch))
+        batch << t.email;
+    settle(Outcome::Failed, line, blockListAddress(code, description, address, batch));
 }
 
 void SendEngine::onOutcomeTimeout()
@@ -306,55 +355,58 @@ void SendEngine::onOutcomeTimeout()
         return;
     m_smtp.EndSession();
     log(QStringLiteral(" - Error: ") + TextTimeout);
-    settle(false, TextTimeout);
+    settle(Outcome::NotConfirmed, textNotConfirmed());
 }
 
-void SendEngine::recordFailed(const QList<qint64>& detailIds, const QString& text)
+void SendEngine::settle(Outcome outcome, const QString& text, const QString& block)
 {
-    QSqlQuery& q = m_sql->detailFailed;
-    for (qint64 id : detailIds) {
-        q.bindValue(0, text.left(255));
-        q.bindValue(1, id);
-        Database::execPrepared(m_detail, q);
-    }
-}
-
-void SendEngine::settle(bool ok, const QString& outcome)
-{
-    try {
-        if (ok && !m_batch.isEmpty()) {
-            // Deselect first: once that is committed the recipients are never sent again.
-            {
-                CachedTx tx(m_list, m_sql->listBegin, m_sql->listCommit, m_sql->listRollback);
-                QSqlQuery& q = m_sql->deselect;
-                for (const Taken& t : std::as_const(m_batch)) {
-                    q.bindValue(0, t.id);
-                    Database::execPrepared(m_list, q);
-                }
-                tx.commit();
+    m_outcomeTimer.stop();
+    if (m_inFlight) {
+        try {
+            if (outcome == Outcome::Failed) {
+                // Selected again (and the refused address blocked) before the
+                // detail rows change: a crash in between leaves them "not
+                // confirmed" but selected, and they were never sent.
+                inOneTransaction(true, int(m_batch.size()) + (block.isEmpty() ? 0 : 1), [&] {
+                    QSqlQuery& q = m_sql->reselect;
+                    for (const Taken& t : std::as_const(m_batch)) {
+                        q.bindValue(0, t.id);
+                        Database::execPrepared(m_list, q);
+                    }
+                    if (!block.isEmpty()) {
+                        m_sql->block.bindValue(0, block);
+                        Database::execPrepared(m_list, m_sql->block);
+                    }
+                });
             }
-        } else if (!ok) {
-            QList<qint64> ids;
-            for (const Taken& t : std::as_const(m_batch))
-                ids << t.detailId;
-            recordFailed(ids, outcome);
-            m_failedInTick = m_readInTick;
+            // One statement for the whole message: its outcome replaces the mark.
+            QSqlQuery& q = m_sql->settle;
+            q.bindValue(0, outcome == Outcome::Failed ? 1 : 0);
+            q.bindValue(1, outcome == Outcome::Sent ? QVariant() : QVariant(storedText(text)));
+            q.bindValue(2, m_batch.first().detailId);
+            q.bindValue(3, m_batch.last().detailId);
+            q.bindValue(4, TextInFlight);
+            Database::execPrepared(m_detail, q);
+            m_inFlight = false;
+        } catch (const platform::DatabaseError& e) {
+            log(e.text());
+            m_stop = true;
         }
-        if (m_detailTx)
-            m_detailTx->commit();
-        m_detailTx.reset();
-    } catch (const platform::DatabaseError& e) {
-        m_detailTx.reset();
-        log(e.text());
-        m_stop = true;
     }
+    qint64 notConfirmed = 0;
+    if (outcome == Outcome::Failed)
+        m_failedInTick = m_readInTick;
+    else if (outcome == Outcome::NotConfirmed)
+        notConfirmed = m_batch.size();
     m_smtp.ClearRecipients();
     log(QStringLiteral(" "));
-    m_sent += m_readInTick - m_failedInTick;
+    m_sent += m_readInTick - m_failedInTick - notConfirmed;
     m_failed += m_failedInTick;
+    m_notConfirmed += notConfirmed;
     m_remaining -= m_readInTick;
     emit progress(m_sent, m_failed, m_remaining);
-    m_batch.clear();
+    if (!m_inFlight)
+        m_batch.clear();
     nextOrEnd();
 }
 
@@ -375,16 +427,21 @@ void SendEngine::end()
     m_state = State::Finished;
     m_timer.stop();
     m_outcomeTimer.stop();
-    const QDateTime now = QDateTime::currentDateTime();
-    try {
-        Database::exec(m_stats, SendSql::SetHistory,
-                       {now.date().toString(Qt::ISODate), now.time().toString(QStringLiteral("HH:mm:ss")), m_sent,
-                        m_failed, m_mailing.total - m_sent - m_failed, m_mailing.id});
-    } catch (const platform::DatabaseError& e) {
-        log(e.text());
+    if (m_inFlight) {
+        // Its outcome could not be written: the mailing stays unfinished, and
+        // closing it later records what is still in flight.
+        log(QStringLiteral(" - ") + textNotConfirmed());
+    } else {
+        const QDateTime now = QDateTime::currentDateTime();
+        try {
+            Database::exec(m_stats, SendSql::SetHistory,
+                           {now.date().toString(Qt::ISODate), now.time().toString(QStringLiteral("HH:mm:ss")), m_sent,
+                            m_failed, m_mailing.total - m_sent - m_failed, m_mailing.id});
+        } catch (const platform::DatabaseError& e) {
+            log(e.text());
+        }
     }
     log(QStringLiteral(" - End Transaction"));
-    m_detailTx.reset();
     m_sql.reset();
     m_detail = QSqlDatabase();
     if (!m_detailConnection.isEmpty())

@@ -22,6 +22,7 @@ inline const QString SelectedPage = QStringLiteral(
 inline const QString InBlockList = QStringLiteral("SELECT 1 FROM tb_destinatari WHERE %1 AND +id_grp = -2 LIMIT 1");
 inline const QString AddToBlockList = QStringLiteral("INSERT INTO tb_destinatari (id_grp, email) VALUES (-2, ?)");
 inline const QString Deselect = QStringLiteral("UPDATE tb_destinatari SET sel = 0 WHERE id = ?");
+inline const QString Reselect = QStringLiteral("UPDATE tb_destinatari SET sel = 1 WHERE id = ?");
 
 // --- statistics database -------------------------------------------------------
 
@@ -44,10 +45,18 @@ inline const QString SetReadCount = QStringLiteral("UPDATE tb_invii SET email_le
 
 inline const QString InsertDetail = QStringLiteral("INSERT INTO CN03_DETAIL (CN03_IDINVIO, CN03_IDDEST, CN03_EMAIL, "
                                                    "CN03_FALLITA, CN03_ERRORE) VALUES (?, ?, ?, ?, ?)");
-inline const QString DetailFailed =
-    QStringLiteral("UPDATE CN03_DETAIL SET CN03_FALLITA = 1, CN03_ERRORE = ? WHERE CN03_ID = ?");
-inline const QString DetailCounts =
-    QStringLiteral("SELECT coalesce(sum(CN03_FALLITA = 0), 0), coalesce(sum(CN03_FALLITA <> 0), 0) FROM CN03_DETAIL");
+// The outcome of a message replaces the in-flight mark of its recipients:
+// the detail rows of one tick lie between two ids.
+inline const QString SettleInFlight =
+    QStringLiteral("UPDATE CN03_DETAIL SET CN03_FALLITA = ?, CN03_ERRORE = ? WHERE CN03_ID BETWEEN ? AND ?"
+                   " AND CN03_ERRORE = ?");
+// Closing an unfinished mailing: what is still in flight was never confirmed.
+inline const QString InFlightNotConfirmed =
+    QStringLiteral("UPDATE CN03_DETAIL SET CN03_ERRORE = ? WHERE CN03_ERRORE = ?");
+// Sent (no failure, no outcome text) and failed; rows without a confirmed
+// delivery are neither.
+inline const QString DetailCounts = QStringLiteral("SELECT coalesce(sum(CN03_FALLITA = 0 AND CN03_ERRORE IS NULL), 0),"
+                                                   " coalesce(sum(CN03_FALLITA <> 0), 0) FROM CN03_DETAIL");
 inline const QString DetailRead = QStringLiteral(
     "UPDATE CN03_DETAIL SET CN03_LETTA = 1, CN03_DATA = ?, CN03_ORA = ?, CN03_IP = ?, CN03_LTD = ?, CN03_LNG = ?"
     " WHERE CN03_ID = ?");

@@ -24,11 +24,10 @@ const Entry kEntries[] = {
     {"NoTracking", "Il server del contatore di lettura non è configurato (Servers.ini, Tracking).",
      "The read-counter server is not configured (Servers.ini, Tracking)."},
     {"BadBatch", "Numero di destinatari per invio non valido.", "Invalid number of recipients per send."},
-    {"AttachmentMissing", "L'allegato \"%1\" non è più presente nel messaggio.",
-     "The attachment \"%1\" is no longer in the message."},
-    {"ImageUnreadable", "L'immagine \"%1\" del messaggio non si può leggere.",
-     "The image \"%1\" of the message cannot be read."},
     {"NoRecipient", "Nessun destinatario selezionato.", "No recipient selected."},
+    // Outcome of recipients whose message went out without an answer from
+    // the server (the program ended, Stop, time-out): kept in the history.
+    {"NotConfirmed", "Consegna non confermata", "Delivery not confirmed"},
     {"HistoryFailed", "Lo storico dell'invio non si può scrivere: %1", "The send history cannot be written: %1"},
 };
 

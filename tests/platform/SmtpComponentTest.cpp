@@ -3,7 +3,7 @@
 #include "platform/SmtpMimeComposer.h"
 #include "platform/SmtpVmimeSender.h"
 
-#include "SmtpFakeServer.h"
+#include "tests/fixtures/SmtpFakeServer.h"
 #include "tests/fixtures/SmtpSink.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TestEnvironment.h"
@@ -214,22 +214,32 @@ TEST(SmtpSink, StartTlsChecksTheCertificate)
     EXPECT_TRUE(ok.ok()) << ok.description.toStdString();
 }
 
-TEST(SmtpFake, UnknownUserRefusalCarriesTheBlockListMarks)
+TEST(SmtpFake, RefusalNamesTheRefusedAddressApartFromTheReply)
 {
     SmtpFakeServer::Script script;
     script.rcptReplies.insert(QStringLiteral("gone@example.org"), "550 5.1.1 <gone@example.org>: User unknown");
     script.rcptReplies.insert(QStringLiteral("relay@example.org"), "550 5.7.1 Relaying denied");
+    // A reply whose text ends in somebody else's address.
+    script.rcptReplies.insert(QStringLiteral("left@example.org"),
+                              "550 5.1.1 User unknown; ask the office; boss@example.com");
     SmtpFakeServer server(script);
     SmtpVmimeSender sender;
     sender.configure(plain(server.port()));
     std::atomic_bool cancel{false};
     SmtpResult r = sender.send(simpleMail(QStringLiteral("gone@example.org")), cancel);
     EXPECT_EQ(r.code, SmtpCodes::RecipientUnknown) << r.description.toStdString();
-    EXPECT_TRUE(r.description.contains(QStringLiteral("non-existant")));
-    EXPECT_TRUE(r.description.endsWith(QStringLiteral(";gone@example.org"))) << r.description.toStdString();
+    EXPECT_EQ(r.address, QStringLiteral("gone@example.org"));
+    EXPECT_EQ(r.description,
+              QStringLiteral("Recipient non-existant <gone@example.org>: 550 5.1.1 <gone@example.org>: User unknown"));
+
+    r = sender.send(simpleMail(QStringLiteral("left@example.org")), cancel);
+    EXPECT_EQ(r.code, SmtpCodes::RecipientUnknown) << r.description.toStdString();
+    EXPECT_EQ(r.address, QStringLiteral("left@example.org"));
+    EXPECT_TRUE(r.description.endsWith(QStringLiteral("; boss@example.com"))) << r.description.toStdString();
 
     r = sender.send(simpleMail(QStringLiteral("relay@example.org")), cancel);
     EXPECT_EQ(r.code, SmtpCodes::RecipientRefused);
+    EXPECT_EQ(r.address, QStringLiteral("relay@example.org"));
     EXPECT_FALSE(r.description.contains(QStringLiteral("non-existant"), Qt::CaseInsensitive));
 
     // In a blind-copy batch the refused one is named.
@@ -238,10 +248,11 @@ TEST(SmtpFake, UnknownUserRefusalCarriesTheBlockListMarks)
     batch.recipients.append({{}, QStringLiteral("ok2@example.org"), SmtpRecipient::Bcc});
     r = sender.send(batch, cancel);
     EXPECT_EQ(r.code, SmtpCodes::RecipientUnknown) << r.description.toStdString();
-    EXPECT_TRUE(r.description.endsWith(QStringLiteral(";gone@example.org"))) << r.description.toStdString();
+    EXPECT_EQ(r.address, QStringLiteral("gone@example.org"));
 
     r = sender.send(simpleMail(QStringLiteral("fine@example.org")), cancel);
     EXPECT_TRUE(r.ok()) << r.description.toStdString();
+    EXPECT_TRUE(r.address.isEmpty());
 }
 
 TEST(SmtpFake, Answer421BeforeTheMessageReconnectsAndSendsOnce)
@@ -260,33 +271,46 @@ TEST(SmtpFake, Answer421BeforeTheMessageReconnectsAndSendsOnce)
     EXPECT_EQ(server.connections(), 2);
 }
 
-TEST(SmtpFake, DropAfterTheMessageIsAnErrorAndIsNotSentTwice)
+struct SilenceCase
 {
-    SmtpFakeServer::Script script;
-    script.dropAfterData = true;
-    SmtpFakeServer server(script);
-    SmtpVmimeSender sender;
-    sender.configure(plain(server.port()));
-    std::atomic_bool cancel{false};
-    SmtpResult r = sender.send(simpleMail(QStringLiteral("a@example.org")), cancel);
-    EXPECT_EQ(r.code, SmtpCodes::ConnectionLost) << r.description.toStdString();
-    EXPECT_EQ(server.connections(), 1);
-    r = sender.send(simpleMail(QStringLiteral("b@example.org")), cancel);
-    EXPECT_TRUE(r.ok()) << r.description.toStdString();
-    EXPECT_EQ(server.messagesAccepted(), 1);
-}
+    const char* name;
+    bool dropAfterData;
+    bool silentAfterData;
+    bool silentAtMail;
+    int code;
+};
 
-TEST(SmtpFake, SilentServerTimesOut)
+class ServerGoesQuiet : public ::testing::TestWithParam<SilenceCase>
+{
+};
+
+// Once the message is handed over, a missing answer leaves its delivery
+// unknown: never an ordinary error (the engine would select the recipient
+// again), never a second send. Before that it is a plain failure.
+TEST_P(ServerGoesQuiet, AnAnswerMissingAfterTheMessageIsNotConfirmedAndNothingIsSentTwice)
 {
     SmtpFakeServer::Script script;
-    script.silentAfterData = true;
+    script.dropAfterData = GetParam().dropAfterData;
+    script.silentAfterData = GetParam().silentAfterData;
+    script.silentAtMail = GetParam().silentAtMail;
     SmtpFakeServer server(script);
     SmtpVmimeSender sender;
     sender.configure(plain(server.port(), 2));
     std::atomic_bool cancel{false};
-    const SmtpResult r = sender.send(simpleMail(QStringLiteral("a@example.org")), cancel);
-    EXPECT_EQ(r.code, SmtpCodes::TimedOut) << r.description.toStdString();
+    SmtpResult r = sender.send(simpleMail(QStringLiteral("a@example.org")), cancel);
+    EXPECT_EQ(r.code, GetParam().code) << r.description.toStdString();
+    EXPECT_EQ(server.connections(), 1);
+    r = sender.send(simpleMail(QStringLiteral("b@example.org")), cancel);
+    EXPECT_TRUE(r.ok()) << r.description.toStdString();
+    EXPECT_EQ(server.messagesAccepted(), 1);
+    EXPECT_LE(server.commands().filter(QStringLiteral("RCPT TO:<a@example.org>")).size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerGoesQuiet,
+                         ::testing::Values(SilenceCase{"dropAfterData", true, false, false, SmtpCodes::NotConfirmed},
+                                           SilenceCase{"silentAfterData", false, true, false, SmtpCodes::NotConfirmed},
+                                           SilenceCase{"silentAtMail", false, false, true, SmtpCodes::TimedOut}),
+                         testsupport::CaseName());
 
 TEST(SmtpFake, NothingListeningIsCannotConnect)
 {

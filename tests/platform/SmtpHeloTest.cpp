@@ -2,7 +2,7 @@
 #include "platform/SmtpVmimePlatform.h"
 #include "platform/SmtpVmimeSender.h"
 
-#include "SmtpFakeServer.h"
+#include "tests/fixtures/SmtpFakeServer.h"
 #include "tests/support/CaseName.h"
 
 #include <QSignalSpy>

@@ -16,6 +16,7 @@
 #include "main/language/WindowTexts.h"
 #include "main/language/ui/bLANGMain.h"
 #include "main/listwindow/MailboxTexts.h"
+#include "main/send/MailingStart.h"
 #include "main/send/SendTexts.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -160,6 +161,9 @@ int Main(QApplication& app, const MainWindow& mainWindow)
     LanguageKeys::addModule(QStringLiteral("SendTexts"), &SendTexts::assign);
     LanguageKeys::addModule(QStringLiteral("MailboxTexts"), &MailboxTexts::assign);
     bLANG::CaricaLingua();
+    // A mailing the previous run left unfinished (killed, power cut) is closed,
+    // in the language just loaded, before anything shows the history or sends again.
+    MailingStart::closeUnfinished(PostmireContext::connection(PostmireContext::CONN_HISTORYSTATS), ctx.PATH_HISTORY);
     FieldNames::CaricaNomiCampi(ctx.PATH_FILEIMP + QLatin1String(FieldNames::FileName));
     QMainWindow* main = mainWindow.create();
     messageHost->setMainWindow(main);

@@ -521,10 +521,10 @@ void frmInvia::cmdInvia_Click()
     o.readReceipt = chkConfermaLettura->isChecked();
     o.readCounter = chkContatore->isChecked();
     MailingStart::closeUnfinished(m_conn.stats, m_conn.historyFolder);
-    const auto mailing =
-        MailingStart::start(*m_loaded, *account, o, *m_smtp, m_conn.list, m_conn.stats, m_conn.historyFolder,
-                            platform::ServersIni::host(QStringLiteral("Tracking")), &error,
-                            [this](const QString& line) { supportLine(line); });
+    const auto mailing = MailingStart::start(
+        *m_loaded, *account, o, *m_smtp, m_conn.list, m_conn.stats, m_conn.historyFolder,
+        platform::ServersIni::host(QStringLiteral("Tracking")), &error,
+        [this](const QString& line) { supportLine(line); }, [this](const QString& text) { info(text); });
     if (!mailing) {
         supportLine(QStringLiteral(" - ") + error);
         m_log.reset();

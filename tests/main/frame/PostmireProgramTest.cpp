@@ -1,8 +1,11 @@
+#include "main/send/HistorySchema.h"
+#include "main/send/SendEngine.h"
 #include "platform/Database.h"
 #include "platform/TextFile.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,4 +133,58 @@ TEST_F(PostmireProgram, MissingPathFileIsMadeAgainAndTheListKept)
         EXPECT_EQ(platform::Database::scalar(db, QStringLiteral("SELECT count(*) FROM tb_destinatari")).toInt(), 1);
     }
     platform::Database::close(QStringLiteral("mark"));
+}
+
+TEST_F(PostmireProgram, AMailingLeftUnfinishedIsClosedAtTheNextStart)
+{
+    auto first = start(100);
+    ASSERT_TRUE(first->waitForFinished(60000));
+    ASSERT_EQ(first->exitCode(), 0);
+    // What a killed mailing leaves: no end, one sent, one refused, one message in flight.
+    const QString detail = dataFolder() + QStringLiteral("History/7.mdb");
+    {
+        QSqlDatabase stats = platform::Database::openExisting(dataFolder() + QStringLiteral("pmr_historystats.mdb"),
+                                                              QStringLiteral("s"));
+        platform::Database::exec(stats, QStringLiteral("INSERT INTO tb_invii (id, acc_email, data_ini, ora_ini, "
+                                                       "email_daspedire) VALUES (7, 'u@example.org', '2026-12-14', "
+                                                       "'09:00:00', 5)"));
+        QSqlDatabase d = platform::Database::open(detail, QStringLiteral("d"));
+        HistorySchema::createDetail(d);
+        for (const auto& row : {QVariantList{QStringLiteral("a@example.org"), 0, QVariant()},
+                                QVariantList{QStringLiteral("b@"), 1, QStringLiteral("000 - Invalid Email")},
+                                QVariantList{QStringLiteral("c@example.org"), 0, SendEngine::TextInFlight}})
+            platform::Database::exec(d,
+                                     QStringLiteral("INSERT INTO CN03_DETAIL (CN03_IDINVIO, CN03_EMAIL, CN03_FALLITA, "
+                                                    "CN03_ERRORE) VALUES (7, ?, ?, ?)"),
+                                     row);
+    }
+    platform::Database::close(QStringLiteral("s"));
+    platform::Database::close(QStringLiteral("d"));
+    // The user's language: the history row is written in it.
+    ASSERT_TRUE(platform::TextFile::writeLines(TestEnvironment::configFolder() + QStringLiteral("/LANGz.lng"),
+                                               {QStringLiteral("Italiano")}));
+
+    auto second = start(100);
+    ASSERT_TRUE(second->waitForFinished(60000));
+    EXPECT_EQ(second->exitCode(), 0);
+    {
+        QSqlDatabase stats = platform::Database::openExisting(dataFolder() + QStringLiteral("pmr_historystats.mdb"),
+                                                              QStringLiteral("s"));
+        QSqlQuery q = platform::Database::exec(
+            stats, QStringLiteral("SELECT data_end, ora_end, email_inviate, email_fallite, email_rimaste FROM tb_invii "
+                                  "WHERE id = 7"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QDate::currentDate().toString(Qt::ISODate));
+        EXPECT_FALSE(q.value(1).toString().isEmpty());
+        EXPECT_EQ(q.value(2).toInt(), 1);
+        EXPECT_EQ(q.value(3).toInt(), 1);
+        EXPECT_EQ(q.value(4).toInt(), 3);
+        QSqlDatabase d = platform::Database::openExisting(detail, QStringLiteral("d"));
+        EXPECT_EQ(platform::Database::scalar(
+                      d, QStringLiteral("SELECT CN03_ERRORE FROM CN03_DETAIL WHERE CN03_EMAIL = 'c@example.org'"))
+                      .toString(),
+                  QStringLiteral("Consegna non confermata"));
+    }
+    platform::Database::close(QStringLiteral("s"));
+    platform::Database::close(QStringLiteral("d"));
 }

@@ -3,6 +3,7 @@
 
 #include "tests/support/CaseName.h"
 
+#include <QRegularExpression>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,42 @@ TEST(MergeTags, MergeIsOnePassEscapedAndExactCase)
     v.insert(QStringLiteral("nom"), QStringLiteral("a\r\nBcc: x@y.it"));
     EXPECT_EQ(MergeTags::SostituisciVariabili(QStringLiteral("Hi :::nom:::"), v, MergeTags::Target::Header),
               QStringLiteral("Hi a  Bcc: x@y.it"));
+}
+
+namespace {
+
+// The merge as a pattern search states it: every non-overlapping
+// ":::name:::" from left to right, replaced when name is a field.
+QString mergeByPattern(const QString& text, const QMap<QString, QString>& values)
+{
+    static const QRegularExpression tag(QStringLiteral(":::([A-Za-z0-9_]+):::"));
+    QString out;
+    qsizetype last = 0;
+    auto it = tag.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (!MergeTags::fieldNames().contains(m.captured(1)))
+            continue;
+        out += text.mid(last, m.capturedStart() - last) + values.value(m.captured(1));
+        last = m.capturedEnd();
+    }
+    return out + text.mid(last);
+}
+
+} // namespace
+
+TEST(MergeTags, TagsAreFoundAsThePatternFindsThem)
+{
+    QMap<QString, QString> v;
+    v.insert(QStringLiteral("nom"), QStringLiteral("Anna"));
+    v.insert(QStringLiteral("cog"), QStringLiteral("Neri"));
+    for (const char* text :
+         {"::::nom:::", ":::foo:::nom:::", ":::nom::::::cog:::", ":::nom:::cog:::", ":::nom",
+          "::: nom :::", ":::nom:::x:::cog:::", "::::::nom::::::", ":::campo1::::::data1:::", ":::NOM:::", ":::n-om:::",
+          "a:::nom:::b:::::cog::::c", ":::", "", "no tags here", ":::nom:::"}) {
+        const QString t = QString::fromLatin1(text);
+        EXPECT_EQ(MergeTags::SostituisciVariabili(t, v, MergeTags::Target::Text), mergeByPattern(t, v)) << text;
+    }
 }
 
 TEST(MergeTags, ValuesAreTrimmedAndNullIsEmpty)

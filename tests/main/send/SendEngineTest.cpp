@@ -5,14 +5,17 @@
 
 #include "FakeSmtpSender.h"
 #include "main/frame/ListDatabaseSchema.h"
+#include "main/language/bVAR.h"
 #include "messagefile/MessageFileWriter.h"
 #include "platform/Database.h"
 #include "platform/SmtpCodes.h"
 #include "platform/SmtpComponent.h"
+#include "tests/fixtures/SmtpFakeServer.h"
 #include "tests/fixtures/SmtpSink.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -146,12 +149,14 @@ TEST_F(SendFixture, PersonalisedMailingRecordsEveryOutcome)
     addRecipient(QStringLiteral("relay@example.org"));
     addRecipient(QStringLiteral("bin@example.org"), -1); // recycle bin: never sent
     addRecipient(QStringLiteral("unselected@example.org"), 1, false);
-    fake->answers.insert(
-        QStringLiteral("gone@example.org"),
-        {SmtpCodes::RecipientUnknown, QStringLiteral("Recipient non-existant: 550 5.1.1 x;gone@example.org")});
-    fake->answers.insert(
-        QStringLiteral("relay@example.org"),
-        {SmtpCodes::RecipientRefused, QStringLiteral("Recipient refused: 550 5.7.1\r\nno;relay@example.org")});
+    fake->answers.insert(QStringLiteral("gone@example.org"),
+                         {SmtpCodes::RecipientUnknown,
+                          QStringLiteral("Recipient non-existant <gone@example.org>: 550 5.1.1 x"),
+                          QStringLiteral("gone@example.org")});
+    fake->answers.insert(QStringLiteral("relay@example.org"),
+                         {SmtpCodes::RecipientRefused,
+                          QStringLiteral("Recipient refused <relay@example.org>: 550 5.7.1\r\nno"),
+                          QStringLiteral("relay@example.org")});
 
     SmtpComponent smtp(std::make_unique<FakeSmtpSender>(fake));
     QString error;
@@ -175,7 +180,7 @@ TEST_F(SendFixture, PersonalisedMailingRecordsEveryOutcome)
     EXPECT_EQ(rows[1][2].toString(), QStringLiteral("000 - Invalid Email"));
     EXPECT_EQ(rows[2][2].toString(), QStringLiteral("001 - Email in Block List"));
     EXPECT_TRUE(rows[3][2].toString().startsWith(QStringLiteral("4 - Recipient non-existant")));
-    EXPECT_EQ(rows[4][2].toString(), QStringLiteral("5 - Recipient refused: 550 5.7.1 no;relay@example.org"));
+    EXPECT_EQ(rows[4][2].toString(), QStringLiteral("5 - Recipient refused <relay@example.org>: 550 5.7.1 no"));
 
     // Sent recipients deselected, failed ones still selected.
     EXPECT_EQ(Database::scalar(list, QStringLiteral("SELECT sel FROM tb_destinatari WHERE id = ?"), {ok1}).toInt(), 0);
@@ -228,7 +233,7 @@ TEST_F(SendFixture, BatchModeSendsBlindCopiesAndAnErrorFailsTheWholeBatch)
     EXPECT_EQ(selected(), 20);
 }
 
-TEST_F(SendFixture, StopDuringTheWaitCancelsTheBatchAndKeepsTheRestSelected)
+TEST_F(SendFixture, StopDuringTheWaitLeavesTheMessageNotConfirmedAndItsRecipientDeselected)
 {
     for (int i = 0; i < 5; ++i)
         addRecipient(QStringLiteral("r%1@example.org").arg(i));
@@ -239,24 +244,31 @@ TEST_F(SendFixture, StopDuringTheWaitCancelsTheBatchAndKeepsTheRestSelected)
     ASSERT_TRUE(m) << error.toStdString();
     SendEngine engine(smtp, *m, list, stats);
     QSignalSpy done(&engine, &SendEngine::finished);
-    QSignalSpy progress(&engine, &SendEngine::progress);
     engine.start();
     QTRY_VERIFY_WITH_TIMEOUT(engine.state() == SendEngine::State::Sending, 5000);
+    // While the answer is awaited the recipient is already deselected.
+    EXPECT_EQ(selected(), 4);
     engine.stop();
     ASSERT_TRUE(done.size() == 1 || done.wait(5000));
     EXPECT_TRUE(done.at(0).at(0).toBool());
-    EXPECT_EQ(selected(), 5);
+    // The message may have gone out: not sent again by itself, and said so in the history.
+    EXPECT_EQ(selected(), 4);
+    EXPECT_EQ(engine.notConfirmed(), 1);
     const auto rows = details(*m);
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0][2].toString(), QStringLiteral("Transaction cancelled"));
-    QSqlQuery h =
-        Database::exec(stats, QStringLiteral("SELECT email_inviate, email_fallite, email_rimaste FROM tb_invii"));
+    EXPECT_EQ(rows[0][1].toInt(), 0);
+    EXPECT_EQ(rows[0][2].toString(), SendEngine::textNotConfirmed());
+    QSqlQuery h = Database::exec(
+        stats,
+        QStringLiteral("SELECT email_inviate, email_fallite, email_rimaste, data_end IS NOT NULL FROM tb_invii"));
     ASSERT_TRUE(h.next());
-    EXPECT_EQ(h.value(1).toInt(), 1);
-    EXPECT_EQ(h.value(2).toInt(), 4);
+    EXPECT_EQ(h.value(0).toInt(), 0);
+    EXPECT_EQ(h.value(1).toInt(), 0);
+    EXPECT_EQ(h.value(2).toInt(), 5);
+    EXPECT_EQ(h.value(3).toInt(), 1);
 }
 
-TEST_F(SendFixture, ServerThatNeverAnswersIsABatchErrorAfterTheTimeOut)
+TEST_F(SendFixture, ServerThatNeverAnswersLeavesEachMessageNotConfirmedAfterTheTimeOut)
 {
     addRecipient(QStringLiteral("a@example.org"));
     addRecipient(QStringLiteral("b@example.org"));
@@ -268,14 +280,56 @@ TEST_F(SendFixture, ServerThatNeverAnswersIsABatchErrorAfterTheTimeOut)
     SendEngine engine(smtp, *m, list, stats);
     engine.setOutcomeTimeoutMs(200);
     ASSERT_TRUE(run(engine));
-    EXPECT_EQ(engine.failed(), 2);
+    EXPECT_EQ(engine.failed(), 0);
+    EXPECT_EQ(engine.sent(), 0);
+    EXPECT_EQ(engine.notConfirmed(), 2);
     const auto rows = details(*m);
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0][2].toString(), SendEngine::TextTimeout);
-    EXPECT_EQ(selected(), 2);
+    for (const auto& r : rows) {
+        EXPECT_EQ(r[1].toInt(), 0);
+        EXPECT_EQ(r[2].toString(), SendEngine::textNotConfirmed());
+    }
+    EXPECT_EQ(selected(), 0);
 }
 
-TEST_F(SendFixture, AKilledMailingLeavesOnlyItsBatchInFlightAndANewOneNeverRepeats)
+TEST_F(SendFixture, AnAnswerThatNeverCameAfterTheMessageIsNotConfirmedButARefusalSelectsAgain)
+{
+    for (const char* a : {"lost@example.org", "refused@example.org", "ok@example.org"})
+        addRecipient(QString::fromLatin1(a));
+    fake->answers.insert(QStringLiteral("lost@example.org"),
+                         {SmtpCodes::NotConfirmed, QStringLiteral("Time-out waiting for the server")});
+    fake->answers.insert(QStringLiteral("refused@example.org"),
+                         {SmtpCodes::MessageRefused, QStringLiteral("554 5.7.1 spam")});
+    SmtpComponent smtp(std::make_unique<FakeSmtpSender>(fake));
+    QString error;
+    auto m = begin(smtp, writeMessage(QStringLiteral("<p>x</p>")), {}, &error);
+    ASSERT_TRUE(m) << error.toStdString();
+    SendEngine engine(smtp, *m, list, stats);
+    ASSERT_TRUE(run(engine));
+    EXPECT_EQ(engine.sent(), 1);
+    EXPECT_EQ(engine.failed(), 1);
+    EXPECT_EQ(engine.notConfirmed(), 1);
+    const auto rows = details(*m);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0][1].toInt(), 0);
+    EXPECT_EQ(rows[0][2].toString(), SendEngine::textNotConfirmed());
+    EXPECT_EQ(rows[1][1].toInt(), 1);
+    EXPECT_EQ(rows[1][2].toString(), QStringLiteral("8 - 554 5.7.1 spam"));
+    EXPECT_EQ(rows[2][1].toInt(), 0);
+    EXPECT_TRUE(rows[2][2].isNull());
+    // Only the refused one is selected again, for a later mailing.
+    EXPECT_EQ(Database::scalar(list, QStringLiteral("SELECT group_concat(email) FROM tb_destinatari WHERE sel = 1"))
+                  .toString(),
+              QStringLiteral("refused@example.org"));
+    QSqlQuery h =
+        Database::exec(stats, QStringLiteral("SELECT email_inviate, email_fallite, email_rimaste FROM tb_invii"));
+    ASSERT_TRUE(h.next());
+    EXPECT_EQ(h.value(0).toInt(), 1);
+    EXPECT_EQ(h.value(1).toInt(), 1);
+    EXPECT_EQ(h.value(2).toInt(), 1);
+}
+
+TEST_F(SendFixture, AKilledMailingIsClosedWithItsMessageInFlightNotConfirmedAndNeverRepeated)
 {
     for (int i = 0; i < 6; ++i)
         addRecipient(QStringLiteral("r%1@example.org").arg(i));
@@ -296,37 +350,46 @@ TEST_F(SendFixture, AKilledMailingLeavesOnlyItsBatchInFlightAndANewOneNeverRepea
         QTRY_VERIFY_WITH_TIMEOUT(engine.state() == SendEngine::State::Sending, 5000);
         // The process dies here: no outcome, no end of the mailing.
     }
-    // The batch in flight is unrecorded and still selected; nothing looks sent that was not.
-    const auto rows = details(*first);
-    ASSERT_EQ(rows.size(), 3);
-    for (const auto& r : rows)
-        EXPECT_EQ(r[1].toInt(), 0);
-    EXPECT_EQ(selected(), 3);
+    // The message in flight is recorded as such and its recipient deselected.
+    auto rows = details(*first);
+    ASSERT_EQ(rows.size(), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(rows[i][2].isNull());
+    EXPECT_EQ(rows[3][2].toString(), SendEngine::TextInFlight);
+    EXPECT_EQ(selected(), 2);
 
-    // The killed mailing is closed with what its detail rows recorded.
+    // Closing the killed mailing: the one in flight was never confirmed.
     EXPECT_EQ(MailingStart::closeUnfinished(stats, TestEnvironment::scratchFolder() + QStringLiteral("/History")), 1);
-    QSqlQuery closed = Database::exec(
-        stats, QStringLiteral("SELECT email_inviate, email_fallite, email_rimaste FROM tb_invii WHERE id = ?"),
-        {first->id});
+    rows = details(*first);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[3][0].toString(), QStringLiteral("r3@example.org"));
+    EXPECT_EQ(rows[3][1].toInt(), 0);
+    EXPECT_EQ(rows[3][2].toString(), SendEngine::textNotConfirmed());
+    QSqlQuery closed = Database::exec(stats,
+                                      QStringLiteral("SELECT email_inviate, email_fallite, email_rimaste, data_end, "
+                                                     "ora_end FROM tb_invii WHERE id = ?"),
+                                      {first->id});
     ASSERT_TRUE(closed.next());
     EXPECT_EQ(closed.value(0).toInt(), 3);
     EXPECT_EQ(closed.value(1).toInt(), 0);
     EXPECT_EQ(closed.value(2).toInt(), 3);
+    EXPECT_EQ(closed.value(3).toString(), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_FALSE(closed.value(4).toString().isEmpty());
     closed = QSqlQuery();
+    EXPECT_EQ(MailingStart::closeUnfinished(stats, TestEnvironment::scratchFolder() + QStringLiteral("/History")), 0);
 
     fake->hang = false;
     const int before = fake->sent.size();
     SmtpComponent smtp(std::make_unique<FakeSmtpSender>(fake));
     auto second = begin(smtp, writeMessage(QStringLiteral("<p>x</p>")), {}, &error);
     ASSERT_TRUE(second) << error.toStdString();
-    EXPECT_EQ(second->total, 3);
+    EXPECT_EQ(second->total, 2);
     SendEngine engine(smtp, *second, list, stats);
     ASSERT_TRUE(run(engine));
     QStringList again;
     for (int i = before; i < fake->sent.size(); ++i)
         again << fake->sent.at(i).recipients.at(0).address;
-    EXPECT_EQ(again, (QStringList{QStringLiteral("r3@example.org"), QStringLiteral("r4@example.org"),
-                                  QStringLiteral("r5@example.org")}));
+    EXPECT_EQ(again, (QStringList{QStringLiteral("r4@example.org"), QStringLiteral("r5@example.org")}));
     EXPECT_EQ(selected(), 0);
 }
 
@@ -358,9 +421,6 @@ TEST_P(SetupFailure, NothingStartsAndNothingIsWritten)
     MailingOptions o;
     QString tracking = QStringLiteral("http://127.0.0.1:9");
     switch (GetParam().what) {
-    case 0:
-        QFile::remove(loaded->unpacked.attachmentFile(0));
-        break;
     case 1:
         a.server.clear();
         break;
@@ -386,9 +446,9 @@ TEST_P(SetupFailure, NothingStartsAndNothingIsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetupFailure,
-                         ::testing::Values(SetupCase{"attachmentGone", 0}, SetupCase{"noServer", 1},
-                                           SetupCase{"unknownSecurity", 2}, SetupCase{"trackingNotConfigured", 3},
-                                           SetupCase{"noRecipient", 4}, SetupCase{"detailDatabase", 5}),
+                         ::testing::Values(SetupCase{"noServer", 1}, SetupCase{"unknownSecurity", 2},
+                                           SetupCase{"trackingNotConfigured", 3}, SetupCase{"noRecipient", 4},
+                                           SetupCase{"detailDatabase", 5}),
                          testsupport::CaseName());
 
 TEST_F(SendFixture, RealServerReceivesPersonalisedMessagesWithImagesAndAttachments)
@@ -443,3 +503,164 @@ TEST_F(SendFixture, RealServerReceivesPersonalisedMessagesWithImagesAndAttachmen
     EXPECT_TRUE(resolved);
     EXPECT_EQ(selected(), 0);
 }
+
+TEST_F(SendFixture, AMissingAttachmentIsToldAndTheMailingGoesOnWithoutIt)
+{
+    addRecipient(QStringLiteral("a@example.org"));
+    QStringList files;
+    for (const char* name : {"listino.pdf", "catalogo.pdf"}) {
+        QFile f(dir + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("pdf bytes");
+        files << f.fileName();
+    }
+    MessageLoader::Refusal refusal;
+    QString error;
+    auto loaded = MessageLoader::load(writeMessage(QStringLiteral("<p>x</p>"), files), false, {}, &refusal, &error);
+    ASSERT_TRUE(loaded) << error.toStdString();
+    ASSERT_TRUE(QFile::remove(loaded->unpacked.attachmentFile(0))); // gone from the work folder
+    SmtpComponent smtp(std::make_unique<FakeSmtpSender>(fake));
+    QStringList notices;
+    MailingOptions o;
+    o.pauseText = QStringLiteral("0.0 secondi");
+    auto m = MailingStart::start(*loaded, account(), o, smtp, list, stats, dir + QStringLiteral("/History"),
+                                 QStringLiteral("http://127.0.0.1:9"), &error, {},
+                                 [&notices](const QString& text) { notices << text; });
+    ASSERT_TRUE(m) << error.toStdString();
+    EXPECT_EQ(notices,
+              QStringList{bVAR::msgAllegatocancellato1 + QStringLiteral("listino.pdf") + bVAR::msgAllegatocancellato2});
+    EXPECT_EQ(Database::scalar(stats, QStringLiteral("SELECT group_concat(nome) FROM tb_invii_allegati")).toString(),
+              QStringLiteral("catalogo.pdf"));
+    SendEngine engine(smtp, *m, list, stats);
+    ASSERT_TRUE(run(engine));
+    EXPECT_EQ(engine.sent(), 1);
+    ASSERT_EQ(fake->sent.size(), 1);
+    ASSERT_EQ(fake->sent.at(0).attachments.size(), 1);
+    EXPECT_EQ(fake->sent.at(0).attachments.at(0).name, QStringLiteral("catalogo.pdf"));
+}
+
+TEST_F(SendFixture, AnImageThatCannotBeReadKeepsItsReference)
+{
+    addRecipient(QStringLiteral("a@example.org"));
+    for (const char* name : {"logo.png", "gone.png", "folder.png"}) {
+        QFile f(dir + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x89PNG bytes");
+    }
+    MessageLoader::Refusal refusal;
+    QString error;
+    auto loaded = MessageLoader::load(
+        writeMessage(QStringLiteral("<html><body><img src=\"logo.png\"><img src=\"gone.png\">"
+                                    "<p style=\"x\"><img src=\"folder.png\"><img src=\"logo.png\"></p></body></html>")),
+        false, {}, &refusal, &error);
+    ASSERT_TRUE(loaded) << error.toStdString();
+    // One image is gone from the work folder, another cannot be read there.
+    const QString work = loaded->workFolder;
+    ASSERT_TRUE(QFile::remove(work + QStringLiteral("gone.png")));
+    ASSERT_TRUE(QFile::remove(work + QStringLiteral("folder.png")));
+    ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("folder.png")));
+    SmtpComponent smtp(std::make_unique<FakeSmtpSender>(fake));
+    MailingOptions o;
+    o.pauseText = QStringLiteral("0.0 secondi");
+    auto m = MailingStart::start(*loaded, account(), o, smtp, list, stats, dir + QStringLiteral("/History"),
+                                 QStringLiteral("http://127.0.0.1:9"), &error);
+    ASSERT_TRUE(m) << error.toStdString();
+    SendEngine engine(smtp, *m, list, stats);
+    ASSERT_TRUE(run(engine));
+    ASSERT_EQ(fake->sent.size(), 1);
+    const SmtpMail& mail = fake->sent.at(0);
+    ASSERT_EQ(mail.inlineFiles.size(), 1);
+    const QString html = mail.htmlBody;
+    EXPECT_EQ(html.count(QStringLiteral("cid:") + mail.inlineFiles.at(0).contentId), 2) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"") + work + QStringLiteral("gone.png\""))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"") + work + QStringLiteral("folder.png\""))) << html.toStdString();
+}
+
+TEST(SendEngineRules, OnlyTheRefusedRecipientOfTheMessageIsBlocked)
+{
+    const QStringList batch{QStringLiteral("anna@example.org"), QStringLiteral("Gone@Example.org")};
+    const QString unknown = QStringLiteral("Recipient non-existant <gone@example.org>: 550 5.1.1 no such user");
+    EXPECT_EQ(
+        SendEngine::blockListAddress(SmtpCodes::RecipientUnknown, unknown, QStringLiteral("<gone@example.org>"), batch),
+        QStringLiteral("Gone@Example.org"));
+    // Another address named by the server, a refusal of another kind, no address.
+    EXPECT_EQ(
+        SendEngine::blockListAddress(SmtpCodes::RecipientUnknown, unknown, QStringLiteral("boss@example.com"), batch),
+        QString());
+    EXPECT_EQ(SendEngine::blockListAddress(SmtpCodes::RecipientRefused,
+                                           QStringLiteral("Recipient refused <gone@example.org>: 550 5.7.1 relay"),
+                                           QStringLiteral("gone@example.org"), batch),
+              QString());
+    EXPECT_EQ(SendEngine::blockListAddress(SmtpCodes::RecipientUnknown, unknown, QString(), batch), QString());
+}
+
+namespace {
+
+struct RefusalCase
+{
+    const char* name;
+    int length;         // characters of the server's reply
+    const char* ending; // the reply's last words
+    bool batch;
+};
+
+class LongRefusal : public SendFixture, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+} // namespace
+
+// The server's refusal of a mailbox that does not exist, of any length and
+// whatever address its text ends in: the refused recipient alone is blocked,
+// whole; only the text kept in the history is cut.
+TEST_P(LongRefusal, BlocksTheRefusedRecipientWholeAndCutsOnlyTheStoredText)
+{
+    QByteArray reply = "550 5.1.1 User unknown";
+    const QByteArray ending = GetParam().ending;
+    while (reply.size() + ending.size() < GetParam().length)
+        reply += reply.size() % 7 ? 'x' : ' ';
+    reply += ending;
+    ASSERT_EQ(reply.size(), GetParam().length);
+    SmtpFakeServer::Script script;
+    script.rcptReplies.insert(QStringLiteral("gone@example.org"), reply);
+    SmtpFakeServer server(script);
+
+    if (GetParam().batch)
+        addRecipient(QStringLiteral("first@example.org"));
+    addRecipient(QStringLiteral("gone@example.org"));
+    if (GetParam().batch)
+        addRecipient(QStringLiteral("last@example.org"));
+    SmtpComponent smtp;
+    MailingOptions o;
+    o.turboIndex = GetParam().batch ? 1 : 0;
+    QString error;
+    auto m = begin(smtp, writeMessage(QStringLiteral("<p>x</p>")), o, &error, server.port());
+    ASSERT_TRUE(m) << error.toStdString();
+    SendEngine engine(smtp, *m, list, stats);
+    ASSERT_TRUE(run(engine));
+
+    QSqlQuery q = Database::exec(list, QStringLiteral("SELECT email FROM tb_destinatari WHERE id_grp = -2"));
+    QStringList blocked;
+    while (q.next())
+        blocked << q.value(0).toString();
+    EXPECT_EQ(blocked, QStringList{QStringLiteral("gone@example.org")});
+
+    const QString whole =
+        QStringLiteral("4 - Recipient non-existant <gone@example.org>: ") + QString::fromLatin1(reply);
+    const auto rows = details(*m);
+    ASSERT_EQ(rows.size(), GetParam().batch ? 3 : 1);
+    for (const auto& r : rows) {
+        EXPECT_EQ(r[1].toInt(), 1);
+        EXPECT_EQ(r[2].toString(), whole.left(255));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongRefusal,
+                         ::testing::Values(RefusalCase{"reply214", 214, " (unknown)", false},
+                                           RefusalCase{"reply241", 241, " (unknown)", false},
+                                           RefusalCase{"reply600", 600, " (unknown)", false},
+                                           RefusalCase{"endsInAnotherAddress", 80, "; boss@example.com", false},
+                                           RefusalCase{"endsInAnotherAddressAtTheCut", 227, "; boss@example.com",
+                                                       false},
+                                           RefusalCase{"reply600InABatch", 600, "; boss@example.com", true}),
+                         testsupport::CaseName());

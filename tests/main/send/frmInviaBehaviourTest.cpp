@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -267,6 +268,43 @@ TEST_F(SendWindowBehaviour, AMailingRunsFromSendToItsEndAndStopKeepsSendEnabled)
     EXPECT_EQ(selected(), 1); // the recipient not reached stays selected
     w.close();
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(SendWindowBehaviour, AnAttachmentGoneFromTheWorkFolderIsToldAndTheMailingGoesOnWithoutIt)
+{
+    testsupport::SmtpSink sink;
+    ASSERT_TRUE(sink.isRunning()) << sink.error().toStdString();
+    addAccount(QStringLiteral("Ufficio"), QStringLiteral("u@example.org"), 1, sink.port());
+    addRecipients(2);
+    QFile pdf(dir + QStringLiteral("/listino.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("pdf bytes");
+    pdf.close();
+    MessageFileWriter::Content content;
+    content.subject = QStringLiteral("Prova");
+    content.body = QStringLiteral("<html><body><p>Ciao</p></body></html>");
+    content.attachments = {pdf.fileName()};
+    const QString path = dir + QStringLiteral("/m.pmzx");
+    ASSERT_TRUE(MessageFileWriter::write(path, content));
+    MessageCloser closer;
+    frmInvia w(c);
+    w.prepareOpening();
+    w.show();
+    ASSERT_TRUE(w.CaricaFileMessaggio(path));
+    ASSERT_TRUE(QFile::remove(w.DirectoryTemporaneaFileInterniAlMessaggio + QStringLiteral("listino.pdf")));
+    QSignalSpy finished(&w, &frmInvia::mailingFinished);
+
+    child<QPushButton>(w, "cmdInvia")->click();
+    ASSERT_TRUE(finished.wait(30000) || !finished.isEmpty());
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    ASSERT_GE(closer.contents.size(), 1);
+    EXPECT_EQ(closer.contents.first(),
+              bVAR::msgAllegatocancellato1 + QStringLiteral("listino.pdf") + bVAR::msgAllegatocancellato2);
+    ASSERT_TRUE(sink.waitForMessages(2, 10000));
+    for (const QByteArray& mail : sink.messages())
+        EXPECT_FALSE(mail.contains("listino.pdf"));
+    EXPECT_EQ(selected(), 0);
+    EXPECT_EQ(Database::scalar(c.stats, QStringLiteral("SELECT count(*) FROM tb_invii_allegati")).toInt(), 0);
 }
 
 TEST_F(SendWindowBehaviour, OptionsAndPreviewTellTheUserWhatIsWrong)
