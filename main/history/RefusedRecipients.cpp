@@ -17,21 +17,35 @@ bool isPermanentRefusal(const QString& outcome, const QString& email)
     const int code = outcome.left(dash).trimmed().toInt(&ok);
     if (!ok || (code != SmtpCodes::RecipientUnknown && code != SmtpCodes::RecipientRefused))
         return false;
-    // "Recipient ...: <reply>;<address>"
+    // "Recipient ... <address>: <reply>" (the address first, so a long reply
+    // cut where it is stored keeps it), or, in histories of earlier versions,
+    // "Recipient ...: <reply>;<address>".
     const QString rest = outcome.mid(dash + 3);
     const qsizetype colon = rest.indexOf(QStringLiteral(": "));
-    const qsizetype semi = rest.lastIndexOf(u';');
-    if (colon < 0 || semi < colon)
+    if (colon < 0)
         return false;
-    const QString reply = rest.mid(colon + 2, semi - colon - 2).trimmed();
+    QString reply;
+    QString named;
+    const qsizetype lt = rest.left(colon).lastIndexOf(u'<');
+    const qsizetype gt = rest.left(colon).lastIndexOf(u'>');
+    if (lt >= 0 && gt > lt) {
+        named = rest.mid(lt + 1, gt - lt - 1);
+        reply = rest.mid(colon + 2).trimmed();
+    } else {
+        const qsizetype semi = rest.lastIndexOf(u';');
+        if (semi < colon)
+            return false;
+        reply = rest.mid(colon + 2, semi - colon - 2).trimmed();
+        named = rest.mid(semi + 1);
+        named.remove(u'<');
+        named.remove(u'>');
+    }
     if (reply.size() < 3 || reply.at(0) != u'5' || !reply.at(1).isDigit() || !reply.at(2).isDigit())
         return false;
     // In a blind-copy batch every recipient of the batch carries the outcome;
     // only the one the server named was refused.
-    QString named = rest.mid(semi + 1).trimmed();
-    named.remove(u'<');
-    named.remove(u'>');
-    return !named.isEmpty() && named.trimmed().compare(email.trimmed(), Qt::CaseInsensitive) == 0;
+    named = named.trimmed();
+    return !named.isEmpty() && named.compare(email.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 CopyResult copyToBlockList(const QSqlDatabase& detail, const QSqlDatabase& list)

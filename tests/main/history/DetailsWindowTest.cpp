@@ -116,10 +116,10 @@ TEST_F(DetailsWindow, ShowsOnlyThatMailingsRowsAndNothingForAMissingDatabase)
 TEST_F(DetailsWindow, CopiesTheRefusedAddressesToTheBlockListAndShowsIt)
 {
     const qint64 id = addMailing({});
-    addDetails(id,
-               {{QStringLiteral("bad@x.it"), true, QStringLiteral("4 - Recipient non-existant: 550 5.1.1 no;bad@x.it")},
-                {QStringLiteral("pw@x.it"), true, QStringLiteral("6 - 535 Authentication failed")},
-                {QStringLiteral("ok@x.it")}});
+    addDetails(
+        id, {{QStringLiteral("bad@x.it"), true, QStringLiteral("4 - Recipient non-existant <bad@x.it>: 550 5.1.1 no")},
+             {QStringLiteral("pw@x.it"), true, QStringLiteral("6 - 535 Authentication failed")},
+             {QStringLiteral("ok@x.it")}});
     frmInviaFailed w;
     int opened = 0;
     w.setBlockListOpener([&] { ++opened; });

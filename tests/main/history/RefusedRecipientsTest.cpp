@@ -28,8 +28,18 @@ TEST_P(RefusalOutcomes, OnlyAPermanentAnswerForThatRecipientCounts)
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusalOutcomes,
     ::testing::Values(
-        OutcomeCase{"UnknownMailbox", "4 - Recipient non-existant: 550 5.1.1 No such user;bad@x.it", "bad@x.it", true},
-        OutcomeCase{"OtherPermanentRefusal", "5 - Recipient refused: 554 5.7.1 Relay denied;r@x.it", "r@x.it", true},
+        OutcomeCase{"UnknownMailbox", "4 - Recipient non-existant <bad@x.it>: 550 5.1.1 No such user", "bad@x.it",
+                    true},
+        OutcomeCase{"OtherPermanentRefusal", "5 - Recipient refused <r@x.it>: 554 5.7.1 Relay denied", "r@x.it", true},
+        OutcomeCase{"ReplyNamingAnotherAddress",
+                    "4 - Recipient non-existant <bad@x.it>: 550 5.1.1 <other@x.it> unknown", "other@x.it", false},
+        OutcomeCase{"TemporaryRefusalNamed", "5 - Recipient refused <t@x.it>: 451 4.3.0 try later", "t@x.it", false},
+        OutcomeCase{"AnotherRecipientOfTheBatchNamed", "4 - Recipient non-existant <bad@x.it>: 550 5.1.1 unknown",
+                    "good@x.it", false},
+        OutcomeCase{"EarlierHistoryUnknownMailbox", "4 - Recipient non-existant: 550 5.1.1 No such user;bad@x.it",
+                    "bad@x.it", true},
+        OutcomeCase{"EarlierHistoryOtherRefusal", "5 - Recipient refused: 554 5.7.1 Relay denied;r@x.it", "r@x.it",
+                    true},
         OutcomeCase{"AddressCaseIgnored", "5 - Recipient refused: 553 mailbox name not allowed;R@X.IT", "r@x.it", true},
         OutcomeCase{"TemporaryRefusal", "5 - Recipient refused: 450 4.2.0 Mailbox busy;t@x.it", "t@x.it", false},
         OutcomeCase{"ServerShuttingDown", "5 - Recipient refused: 421 closing;t@x.it", "t@x.it", false},
@@ -50,11 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RefusalOutcomes, TheSendEngineOwnTextsAreNotRefusals)
 {
-    for (const QString& t :
-         {SendEngine::TextInvalid, SendEngine::TextBlocked, SendEngine::TextCancelled, SendEngine::TextTimeout})
+    for (const QString& t : {SendEngine::TextInvalid, SendEngine::TextBlocked, SendEngine::TextTimeout,
+                             SendEngine::TextInFlight, SendEngine::textNotConfirmed()})
         EXPECT_FALSE(RefusedRecipients::isPermanentRefusal(t, QStringLiteral("a@x.it"))) << t.toStdString();
     EXPECT_TRUE(RefusedRecipients::isPermanentRefusal(
-        SendEngine::outcomeText(4, QStringLiteral("Recipient non-existant: 550 5.1.1 unknown;a@x.it")),
+        SendEngine::storedText(SendEngine::outcomeLine(
+            4, QStringLiteral("Recipient non-existant <a@x.it>: 550 5.1.1 unknown ") + QString(400, u'x'))),
         QStringLiteral("a@x.it")));
 }
 
