@@ -204,6 +204,7 @@ bool SpamTestMessage::build(const QString& copyPath, const QString& filesFolder,
             *error = why;
         return false;
     };
+    QFile::remove(emlPath); // a file of an earlier run is never taken for this one
     if (options.readCounter && options.counterHost.trimmed().isEmpty())
         return fail(QStringLiteral("No read-tracking server is set (\"Tracking\" in Servers.ini)."));
 

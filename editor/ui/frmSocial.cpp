@@ -140,8 +140,10 @@ void frmSocial::InitializeForm(ProgressLucid* progress)
             // A missing picture leaves its button without one; the others still load.
             if (pm.isNull()) {
                 ++missing;
+                b->setIcon(QIcon());
                 b->setText(QString::number(n));
             } else {
+                b->setText(QString());
                 b->setIcon(QIcon(pm));
             }
         }
