@@ -195,6 +195,13 @@ TEST_F(SpamTestMessageTest, MessageCarriesEveryPartTheMailingWould)
     EXPECT_EQ(m.headers.value(QStringLiteral("x-mailer")), QStringLiteral("Microsoft Office Outlook 12.0"));
     EXPECT_FALSE(m.headers.contains(QStringLiteral("reply-to")));
     EXPECT_FALSE(m.headers.contains(QStringLiteral("disposition-notification-to")));
+    // A date checkers accept: "Mon, 14 Dec 2026 15:37:14 +0100".
+    const QString date = QString::fromLatin1(readBytes(folder + QStringLiteral("in.eml")).split('\r').first());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Date: [A-Z][a-z]{2}, \\d\\d [A-Z][a-z]{2} \\d{4} "
+                                                  "\\d\\d:\\d\\d:\\d\\d [+-]\\d{4}$"))
+                    .match(date)
+                    .hasMatch())
+        << date.toStdString();
 
     const QString html = m.html();
     EXPECT_TRUE(html.contains(QStringLiteral("Gentile :::nome:::")));
