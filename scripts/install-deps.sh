@@ -16,6 +16,8 @@ PACKAGES=(
   libfreexl-dev mdbtools-dev unixodbc-dev unixodbc odbcinst tdsodbc libqt6sql6-odbc libpst-dev
   # the editor's document import: Word documents through LibreOffice without a window, Outlook .msg files
   libreoffice-writer-nogui libemail-outlook-message-perl
+  # the editor's spam test (SpamAssassin with its own rules) and picture-to-page import
+  spamassassin libfreeimage-dev
   # tests
   libgtest-dev libgmock-dev googletest python3-aiosmtpd openssl dovecot-pop3d xvfb xauth
   # import tests: the SQLite ODBC driver stands in for SQL Server; .xls fixtures are made with xlwt

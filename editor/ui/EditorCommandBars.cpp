@@ -289,8 +289,9 @@ EditorCommandBars::EditorCommandBars(QMainWindow* window) : QObject(window), m_w
          {QStringLiteral("cmdImage"), QStringLiteral("cmdSocial"), QStringLiteral("cmdLink"), QStringLiteral("cmdHR"),
           QStringLiteral("cmdTable"), QStringLiteral("cmdAudio"), sep, QStringLiteral("@popSubRem"), sep,
           QStringLiteral("@mnuVariabili"), sep, QStringLiteral("@mnuModuli")});
-    fill(menu(QStringLiteral("mnuStrumenti")), {QStringLiteral("cmdCheckSpam"), sep, QStringLiteral("cmdImpTXT"),
-                                                QStringLiteral("cmdImpHTML"), QStringLiteral("cmdImpWeb")});
+    fill(menu(QStringLiteral("mnuStrumenti")),
+         {QStringLiteral("cmdCheckSpam"), sep, QStringLiteral("cmdImpTXT"), QStringLiteral("cmdImpHTML"),
+          QStringLiteral("cmdImpWeb"), QStringLiteral("cmdImpDaImg")});
     fill(menu(QStringLiteral("mnuVisualizza")),
          {QStringLiteral("cmdShowDetails"), QStringLiteral("cmdShowBorder"), sep, QStringLiteral("cmdStatusTbMain"),
           QStringLiteral("cmdStatusTbStrumenti"), QStringLiteral("cmdStatusTbTesto"),

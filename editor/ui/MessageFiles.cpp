@@ -218,7 +218,7 @@ bool MessageFiles::openTemplate(const QString& page)
     return replacePage(html, QuilletContext::FromTemplate, QFileInfo(page).absolutePath(), work);
 }
 
-bool MessageFiles::importHtmlPage(const QString& page)
+bool MessageFiles::importHtmlPage(const QString& page, int origin)
 {
     if (!w.confirmSave())
         return false;
@@ -232,7 +232,7 @@ bool MessageFiles::importHtmlPage(const QString& page)
         reportError(QStringLiteral("Dks_CommandClick()"), error);
         return false;
     }
-    return replacePage(html, QuilletContext::FromHtmlPage, QFileInfo(page).absolutePath(), work);
+    return replacePage(html, origin, QFileInfo(page).absolutePath(), work);
 }
 
 bool MessageFiles::importTextFile(const QString& path)

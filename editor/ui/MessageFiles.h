@@ -39,7 +39,7 @@ public:
     bool ApriFileOutlook(const QString& path);
     // A template page, an HTML page (its pictures resolve against its folder).
     bool openTemplate(const QString& page);
-    bool importHtmlPage(const QString& page);
+    bool importHtmlPage(const QString& page, int origin = 3);
     // A text file as the body's only content.
     bool importTextFile(const QString& path);
 

@@ -10,6 +10,7 @@
 #include "editor/TemplateGallery.h"
 #include "editor/bVAR.h"
 #include "editor/ui/MessageFiles.h"
+#include "editor/ui/SocialIconArt.h"
 #include "editor/ui/frmMain.h"
 #include "editor/ui/frmMessage.h"
 #include "editor/ui/frmSplash.h"
@@ -86,6 +87,7 @@ int Main(QApplication& app)
     // A first start before the main program ever ran still finds its folders.
     platform::Paths::ensureFolders(&error);
     TemplateGallery::provision(c.APP_PATH + QStringLiteral("Template"), c.APP_TEMPLATE);
+    SocialIconArt::provision(c.APP_SOCIAL);
 
     frmMessage* host = frmMessage::install();
     struct HostRelease

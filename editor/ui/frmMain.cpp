@@ -16,6 +16,7 @@
 #include "editor/bVAR.h"
 #include "editor/ui/EditorCommandBars.h"
 #include "editor/ui/EditorTextsUi.h"
+#include "editor/ui/EditorTools.h"
 #include "editor/ui/HtmlView.h"
 #include "editor/ui/MessageFiles.h"
 #include "editor/ui/SourceView.h"
@@ -273,6 +274,8 @@ void frmMain::Form_Load(const QString& commandLine, frmSplash* splash)
     bError::wrtErrFree(QStringLiteral("### Visualizzo finestre Dock ###"));
     for (QDockWidget* d : {dckMemory, dckAllegati, dckStyle, dckProperty})
         d->setVisible(true);
+    bError::wrtErrFree(QStringLiteral("### Social ###"));
+    EditorTools::install(*this, splash);
     show();
     bError::wrtErrFree(QStringLiteral("### Command ###"));
     QString path = commandLine;
