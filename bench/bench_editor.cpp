@@ -1,9 +1,11 @@
 // The editor with a large message: opening it until the design view shows it,
 // saving it, and the memory of the editor with its WebEngine processes.
-//   bench_editor [--html-kb N] [--images N] [--attachments N] [--runs N]
+//   bench_editor [--html-kb N] [--images N] [--attachments N] [--runs N] [--parts]
 // Prints: open_message_ms, save_message_ms (medians of the runs), editor_rss_mb
 // (the editor and its WebEngine processes, shared pages counted once) and
 // editor_rss_sum_mb (their resident sizes simply added up).
+// --parts adds parts_* lines: the steps of an open without the window, and
+// the window's open split into preparing the message and the view loading it.
 #include "common/ui/bMessage.h"
 #include "editor/EditorSession.h"
 #include "editor/ImageAdoption.h"
@@ -219,19 +221,45 @@ int main(int argc, char* argv[])
         t.restart();
         const auto opened = MessageOpening::open(message, s2->newWorkFolder());
         QTextStream(stdout) << "parts_open_file_ms " << t.elapsed() << " ms\n";
+        t.restart();
+        MessageFileWriter::Content again = content;
+        again.body = opened ? opened->body : QString();
+        again.baseFolder = opened ? opened->workFolder : QString();
+        if (!MessageFileWriter::write(root.path() + QStringLiteral("/parts/written.pmzx"), again, &error))
+            QTextStream(stderr) << error << Qt::endl;
+        QTextStream(stdout) << "parts_write_file_ms " << t.elapsed() << " ms\n";
     }
-    QList<qint64> openMs, saveMs;
+    // The window's own path, in steps: the message prepared (read, unpacked,
+    // pictures adopted, page written) until the open command returns, then the
+    // design view loading it; the save's hand-over of the page from the view.
+    const bool parts = args.contains(QStringLiteral("--parts"));
+    QList<qint64> openMs, saveMs, prepareMs, viewMs, bodyMs;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
         clock.start();
         if (!window->ApriMessaggio(message))
             return 1;
+        prepareMs << clock.elapsed();
         waitFor(*window);
         openMs << clock.elapsed();
+        viewMs << openMs.last() - prepareMs.last();
         clock.restart();
         if (!window->SalvaMessaggio(source + QStringLiteral("saved%1.pmzx").arg(run)))
             return 1;
         saveMs << clock.elapsed();
+        if (parts) {
+            clock.restart();
+            window->files().currentBody();
+            bodyMs << clock.elapsed();
+        }
+    }
+    if (parts) {
+        std::sort(prepareMs.begin(), prepareMs.end());
+        std::sort(viewMs.begin(), viewMs.end());
+        std::sort(bodyMs.begin(), bodyMs.end());
+        QTextStream(stdout) << "parts_window_prepare_ms " << prepareMs.at(prepareMs.size() / 2) << " ms\n"
+                            << "parts_window_view_load_ms " << viewMs.at(viewMs.size() / 2) << " ms\n"
+                            << "parts_window_body_from_view_ms " << bodyMs.at(bodyMs.size() / 2) << " ms\n";
     }
     // Memory once the message shows, the WebEngine processes included.
     QEventLoop settle;

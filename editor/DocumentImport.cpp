@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -59,11 +58,15 @@ QString DocumentImport::msgconvertProgram()
 
 bool DocumentImport::writePage(const QString& path, const QString& html, QString* error)
 {
-    QSaveFile file(path);
+    // A page file is a scratch copy for the views: written plainly, without
+    // the flush to disk of a saved document; a page not written whole is removed.
+    QFile file(path);
     const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + html.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        file.close();
+        file.remove();
         return false;
     }
     return true;

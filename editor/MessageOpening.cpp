@@ -4,6 +4,7 @@
 #include "messagefile/MessageFile.h"
 #include "messagefile/UnpackedMessage.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,13 +21,17 @@ std::optional<MessageOpening::Opened> MessageOpening::open(const QString& path, 
     };
     if (failure)
         *failure = Failure::None;
-    if (!MessageFile::ControllaFormatoFileMessaggio(path))
+    // One read serves both the format check and the parse: the file may be
+    // many megabytes.
+    const platform::TextReadResult text =
+        path.isEmpty() || !QFileInfo(path).isFile() ? platform::TextReadResult{} : platform::TextFile::read(path);
+    if (!text.ok || !MessageFile::hasAllMarkers(text.text))
         return fail(Failure::NotMessageFile,
                     QStringLiteral("%1: not a message file").arg(QDir::toNativeSeparators(path)));
     QString why;
-    const std::optional<MessageFile> file = MessageFile::read(path, &why);
+    const std::optional<MessageFile> file = MessageFile::parse(text.text, &why);
     if (!file)
-        return fail(Failure::Unreadable, why);
+        return fail(Failure::Unreadable, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
 
     Opened o;
     o.path = path;

@@ -169,12 +169,26 @@ struct Attr
     qsizetype end = -1;
 };
 
+// An element keeps its node: its attributes are read from the parse tree
+// when asked for, not copied for every element of a large document.
 struct Element
 {
-    QString tag;               // lower case
-    QMap<QString, Attr> attrs; // lower-case name
-    qsizetype nameEnd = -1;    // byte offset just after the tag name in the start tag
+    QString tag;                          // lower case
+    const GumboElement* source = nullptr; // attributes, in the parse tree
+    qsizetype nameEnd = -1;               // byte offset just after the tag name in the start tag
 };
+
+// The names of the known tags, made once and shared by every element.
+const QString& knownTagName(GumboTag tag)
+{
+    static const std::vector<QString> names = [] {
+        std::vector<QString> n(size_t(GUMBO_TAG_LAST) + 1);
+        for (int t = 0; t < int(GUMBO_TAG_LAST); ++t)
+            n[size_t(t)] = QString::fromLatin1(gumbo_normalized_tagname(GumboTag(t)));
+        return n;
+    }();
+    return names[size_t(tag)];
+}
 
 struct Edit
 {
@@ -198,6 +212,63 @@ struct HtmlDocument::Impl
     QList<QString> styleSheets;
     // element index -> attribute -> new value
     QMap<int, QMap<QString, QString>> pending;
+
+    // The first attribute of that (lower-case) name: the first of a repeated
+    // attribute is the one that counts.
+    const GumboAttribute* findAttribute(const Element& e, const QString& name) const
+    {
+        const GumboVector& attrs = e.source->attributes;
+        for (unsigned i = 0; i < attrs.length; ++i) {
+            const auto* a = static_cast<const GumboAttribute*>(attrs.data[i]);
+            if (sameName(a->name, name))
+                return a;
+        }
+        return nullptr;
+    }
+
+    // A parsed attribute name against a lower-case name, without regard to case.
+    static bool sameName(const char* parsedName, const QString& lower)
+    {
+        const qsizetype n = lower.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t want = lower.at(i).unicode();
+            const auto c = static_cast<unsigned char>(parsedName[i]);
+            if (want >= 0x80 || c >= 0x80) // beyond ASCII: compare the decoded names
+                return QString::fromUtf8(parsedName).toLower() == lower;
+            if (c == 0 || char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c) != want)
+                return false;
+        }
+        return parsedName[n] == 0;
+    }
+
+    bool hasAttribute(const Element& e, const QString& name) const { return findAttribute(e, name) != nullptr; }
+
+    Attr attribute(const Element& e, const QString& name) const
+    {
+        Attr at;
+        const GumboAttribute* a = findAttribute(e, name);
+        if (!a)
+            return at;
+        at.value = QString::fromUtf8(a->value);
+        // Written without a value, the parser points the value at the name.
+        if (a->original_value.data && a->original_value.length > 0 && a->original_value.data != a->original_name.data) {
+            at.start = a->original_value.data - parsed.constData();
+            at.end = at.start + qsizetype(a->original_value.length);
+        }
+        return at;
+    }
+
+    // The value an element's attribute has now: the queued edit, else the parsed one.
+    QString currentValue(int element, const QString& name) const
+    {
+        const auto edited = pending.constFind(element);
+        if (edited != pending.cend()) {
+            const auto v = edited->constFind(name);
+            if (v != edited->cend())
+                return *v;
+        }
+        return attribute(elements[size_t(element)], name).value;
+    }
 
     // Elements in document order, without recursion: trees can be deep.
     void walk(const GumboNode* root)
@@ -224,8 +295,8 @@ struct HtmlDocument::Impl
     {
         const GumboElement& el = node->v.element;
         Element e;
-        e.tag = el.tag == GUMBO_TAG_UNKNOWN ? tagNameFromSource(el.original_tag).toLower()
-                                            : QString::fromLatin1(gumbo_normalized_tagname(el.tag));
+        e.tag = el.tag == GUMBO_TAG_UNKNOWN ? tagNameFromSource(el.original_tag).toLower() : knownTagName(el.tag);
+        e.source = &el;
         const char* base = parsed.constData();
         const qsizetype tagStart = el.original_tag.data - base;
         qsizetype p = tagStart + 1;
@@ -236,20 +307,7 @@ struct HtmlDocument::Impl
             ++p;
         }
         e.nameEnd = p;
-        for (unsigned i = 0; i < el.attributes.length; ++i) {
-            const auto* a = static_cast<const GumboAttribute*>(el.attributes.data[i]);
-            const QString name = QString::fromUtf8(a->name).toLower();
-            if (e.attrs.contains(name))
-                continue; // the first of a repeated attribute is the one that counts
-            Attr at;
-            at.value = QString::fromUtf8(a->value);
-            if (a->original_value.data && a->original_value.length > 0) {
-                at.start = a->original_value.data - base;
-                at.end = at.start + qsizetype(a->original_value.length);
-            }
-            e.attrs.insert(name, at);
-        }
-        elements.push_back(e);
+        elements.push_back(std::move(e));
         nodes.push_back(node);
         if (el.tag == GUMBO_TAG_STYLE)
             styleSheets.append(textOf(node));
@@ -331,21 +389,20 @@ QString HtmlDocument::attributeValue(int element, const QString& attribute) cons
 {
     if (element < 0 || element >= int(d->elements.size()))
         return {};
-    return d->elements[size_t(element)].attrs.value(attribute.toLower()).value;
+    return d->attribute(d->elements[size_t(element)], attribute.toLower()).value;
 }
 
 QList<HtmlDocument::ImageRef> HtmlDocument::imageReferences() const
 {
+    static const QString src = QStringLiteral("src");
+    static const QString background = QStringLiteral("background");
     QList<ImageRef> refs;
     for (int i = 0; i < int(d->elements.size()); ++i) {
         const Element& e = d->elements[size_t(i)];
-        const QString attr = e.attrs.contains(QStringLiteral("src"))          ? QStringLiteral("src")
-                             : e.attrs.contains(QStringLiteral("background")) ? QStringLiteral("background")
-                                                                              : QString();
+        const QString attr = d->hasAttribute(e, src) ? src : d->hasAttribute(e, background) ? background : QString();
         if (attr.isEmpty())
             continue;
-        const QString value = d->pending.value(i).value(attr, e.attrs.value(attr).value);
-        refs.append(ImageRef{i, attr, value});
+        refs.append(ImageRef{i, attr, d->currentValue(i, attr)});
     }
     return refs;
 }
@@ -391,9 +448,9 @@ QString HtmlDocument::toHtml() const
         const Element& e = d->elements[size_t(it.key())];
         for (auto a = it.value().cbegin(); a != it.value().cend(); ++a) {
             const QByteArray quoted = '"' + escape(a.value()).toUtf8() + '"';
-            const auto found = e.attrs.constFind(a.key());
-            if (found != e.attrs.cend() && found->start >= 0) {
-                edits.push_back(Edit{found->start, found->end, quoted});
+            const Attr found = d->attribute(e, a.key());
+            if (found.start >= 0) {
+                edits.push_back(Edit{found.start, found.end, quoted});
             } else if (e.nameEnd >= 0) {
                 // Missing, or written without a value: an attribute right after the tag
                 // name comes first, and the first of a repeated attribute counts.
@@ -468,18 +525,17 @@ void HtmlDocument::inlineStyles()
         };
         if (!e.tag.isEmpty())
             look(e.tag);
-        const QString cls = e.attrs.value(QStringLiteral("class")).value;
+        const QString cls = d->attribute(e, QStringLiteral("class")).value;
         if (!cls.isEmpty())
             for (const QString& part : cls.split(u' '))
                 if (!part.isEmpty())
                     look(u'.' + part);
-        const QString id = e.attrs.value(QStringLiteral("id")).value;
+        const QString id = d->attribute(e, QStringLiteral("id")).value;
         if (!id.isEmpty())
             look(u'#' + id);
         if (add.isEmpty())
             continue;
-        QString style =
-            d->pending.value(i).value(QStringLiteral("style"), e.attrs.value(QStringLiteral("style")).value).trimmed();
+        QString style = d->currentValue(i, QStringLiteral("style")).trimmed();
         for (QString decl : add) {
             while (style.endsWith(u';'))
                 style.chop(1);

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <vector>
+
 const QString MessageFile::IniSubj = QStringLiteral("[<INI-SUBJ>]");
 const QString MessageFile::EndSubj = QStringLiteral("[<END-SUBJ>]");
 const QString MessageFile::IniPrio = QStringLiteral("[<INI-PRIO>]");
@@ -73,11 +75,34 @@ std::optional<MessageFile> MessageFile::read(const QString& path, QString* error
 
 namespace {
 
-QString removeAll(QString s, const QString& a, const QString& b)
+QString removeAll(QStringView line, const QString& a, const QString& b)
 {
+    QString s = line.toString();
     s.remove(a);
     s.remove(b);
     return s;
+}
+
+// The lines of the text as views into it (no copy of each line); CR LF, LF
+// and a lone CR end a line, as TextFile::splitLines does.
+std::vector<QStringView> lineViews(const QString& text)
+{
+    std::vector<QStringView> lines;
+    const QChar* data = text.constData();
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = data[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.emplace_back(data + start, i - start);
+            if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.emplace_back(data + start, n - start);
+    return lines;
 }
 
 } // namespace
@@ -89,43 +114,50 @@ std::optional<MessageFile> MessageFile::parse(const QString& text, QString* erro
             *error = why;
         return std::nullopt;
     };
-    const QStringList lines = platform::TextFile::splitLines(text);
-    if (lines.size() < 3)
+    const std::vector<QStringView> lines = lineViews(text);
+    const qsizetype count = qsizetype(lines.size());
+    if (count < 3)
         return fail(QStringLiteral("the message file is too short"));
 
     MessageFile m;
     m.version4 = isVersion4(text);
-    m.subject = removeAll(lines.at(0), IniSubj, EndSubj).trimmed();
-    m.priority = removeAll(lines.at(1), IniPrio, EndPrio).trimmed();
+    m.subject = removeAll(lines[0], IniSubj, EndSubj).trimmed();
+    m.priority = removeAll(lines[1], IniPrio, EndPrio).trimmed();
 
     // Line 3 opens the attachment list; every line up to "[<END-ALLG>]" is one
     // attachment. The end of the file without the closing marker is an error.
     qsizetype i = 2;
-    if (lines.at(i).trimmed() != EndAllg) {
+    if (lines[size_t(i)].trimmed() != EndAllg) {
         ++i;
-        while (i < lines.size() && lines.at(i).trimmed() != EndAllg) {
-            if (!lines.at(i).trimmed().isEmpty())
-                m.attachmentLines << lines.at(i);
+        while (i < count && lines[size_t(i)].trimmed() != EndAllg) {
+            if (!lines[size_t(i)].trimmed().isEmpty())
+                m.attachmentLines << lines[size_t(i)].toString();
             ++i;
         }
-        if (i >= lines.size())
+        if (i >= count)
             return fail(QStringLiteral("the attachment list has no end marker"));
     }
 
     // Body: from the line after "[<INI-MESS>]" to the line "[<END-MESS>]".
-    while (i < lines.size() && lines.at(i).trimmed() != IniMess)
+    while (i < count && lines[size_t(i)].trimmed() != IniMess)
         ++i;
-    if (i >= lines.size())
+    if (i >= count)
         return fail(QStringLiteral("the message body has no start marker"));
     ++i;
-    QString body;
-    while (i < lines.size() && lines.at(i).trimmed() != EndMess) {
-        body += lines.at(i);
-        body += QStringLiteral("\r\n");
+    const qsizetype bodyStart = i;
+    qsizetype bodySize = 0;
+    while (i < count && lines[size_t(i)].trimmed() != EndMess) {
+        bodySize += lines[size_t(i)].size() + 2;
         ++i;
     }
-    if (i >= lines.size())
+    if (i >= count)
         return fail(QStringLiteral("the message body has no end marker"));
+    QString body;
+    body.reserve(bodySize);
+    for (qsizetype b = bodyStart; b < i; ++b) {
+        body += lines[size_t(b)];
+        body += QLatin1String("\r\n");
+    }
     m.body = body;
     ++i;
 
@@ -133,20 +165,20 @@ std::optional<MessageFile> MessageFile::parse(const QString& text, QString* erro
     // outside entries is ignored; an entry cut off by the end of the file or by
     // the next header keeps what it has.
     if (m.version4) {
-        while (i < lines.size() && lines.at(i).trimmed() != IniObject)
+        while (i < count && lines[size_t(i)].trimmed() != IniObject)
             ++i;
         ++i;
         Entry* current = nullptr;
-        for (; i < lines.size(); ++i) {
-            const QString& line = lines.at(i);
-            const QString t = line.trimmed();
+        for (; i < count; ++i) {
+            const QStringView line = lines[size_t(i)];
+            const QStringView t = line.trimmed();
             if (line.startsWith(IniFile)) {
                 const qsizetype close = line.indexOf(QStringLiteral(">]"), IniFile.size());
                 if (close < 0) {
                     current = nullptr; // a header without its end names no file
                     continue;
                 }
-                m.entries.append(Entry{line.mid(IniFile.size(), close - IniFile.size()), QString()});
+                m.entries.append(Entry{line.mid(IniFile.size(), close - IniFile.size()).toString(), QString()});
                 current = &m.entries.last();
             } else if (t == EndFile) {
                 current = nullptr;

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include <array>
+#include <cstring>
 
 namespace platform {
 
@@ -42,14 +43,15 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
 
 QString TextFile::decodeWindows1252(const QByteArray& bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80 && b <= 0x9F && kHighControls[b - 0x80] != 0)
-            out.append(QChar(kHighControls[b - 0x80]));
-        else
-            out.append(QChar(static_cast<char16_t>(b)));
+    // Written in place: appending character by character costs more than the
+    // mapping itself on files of megabytes.
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    const auto* from = reinterpret_cast<const unsigned char*>(bytes.constData());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = from[i];
+        to[i] = QChar(b >= 0x80 && b <= 0x9F && kHighControls[b - 0x80] != 0 ? kHighControls[b - 0x80]
+                                                                             : static_cast<char16_t>(b));
     }
     return out;
 }
@@ -96,14 +98,22 @@ QByteArray TextFile::encodeWindows1252(const QString& text, QString* unmappable)
 
 QByteArray TextFile::encodeUtf16(const QString& text, bool withBom)
 {
-    QByteArray out;
-    out.reserve((text.size() + 1) * 2);
-    if (withBom)
-        out.append("\xFF\xFE", 2);
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        out.append(static_cast<char>(u & 0xFF));
-        out.append(static_cast<char>(u >> 8));
+    const qsizetype bom = withBom ? 2 : 0;
+    QByteArray out(bom + text.size() * 2, Qt::Uninitialized);
+    char* to = out.data();
+    if (withBom) {
+        to[0] = '\xFF';
+        to[1] = '\xFE';
+    }
+    to += bom;
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        std::memcpy(to, text.constData(), size_t(text.size()) * 2);
+    } else {
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            *to++ = static_cast<char>(u & 0xFF);
+            *to++ = static_cast<char>(u >> 8);
+        }
     }
     return out;
 }
@@ -115,10 +125,15 @@ QString TextFile::decode(const QByteArray& bytes, TextEncoding* encoding)
     if (bytes.startsWith("\xFF\xFE")) {
         enc = TextEncoding::Utf16LE;
         const qsizetype n = (bytes.size() - 2) / 2;
-        text.resize(n);
+        text = QString(n, Qt::Uninitialized);
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + 2;
-        for (qsizetype i = 0; i < n; ++i)
-            text[i] = QChar(static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+            std::memcpy(text.data(), p, size_t(n) * 2); // an odd last byte is dropped
+        } else {
+            QChar* to = text.data();
+            for (qsizetype i = 0; i < n; ++i)
+                to[i] = QChar(static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
+        }
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
         enc = TextEncoding::Utf8;
         text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
@@ -137,6 +152,25 @@ TextReadResult TextFile::read(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) {
         result.error = fileError(path, file.errorString());
         return result;
+    }
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        // The usual UTF-16LE file goes straight into the text: a file of
+        // megabytes is not held a second time as bytes.
+        char bom[2];
+        const qint64 size = file.size();
+        if (size >= 2 && file.peek(bom, 2) == 2 && bom[0] == '\xFF' && bom[1] == '\xFE') {
+            QString text((size - 2) / 2, Qt::Uninitialized);
+            const qint64 got = file.seek(2) ? file.read(reinterpret_cast<char*>(text.data()), text.size() * 2) : -1;
+            if (got < 0 || file.error() != QFileDevice::NoError) {
+                result.error = fileError(path, file.errorString());
+                return result;
+            }
+            text.resize(got / 2); // a file cut short meanwhile gives what it held
+            result.text = std::move(text);
+            result.encoding = TextEncoding::Utf16LE;
+            result.ok = true;
+            return result;
+        }
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {

@@ -1,4 +1,5 @@
 #include "messagefile/HtmlDocument.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -58,4 +59,53 @@ TEST(HtmlDocument, BodyTextSkipsMarkupAndStyles)
     HtmlDocument d(QStringLiteral("<html><head><title>T</title><style>p{}</style></head><body><p>Ciao  <b>Mario</b></p>"
                                   "<div>riga<br>due</div><script>x()</script></body></html>"));
     EXPECT_EQ(d.bodyText(), QStringLiteral("Ciao Mario\r\nriga\r\ndue"));
+}
+
+struct AttributeCase
+{
+    const char* name;
+    const char* html;
+    const char* tag;
+    const char* attribute;
+    const char* value;
+};
+
+class HtmlDocumentAttributes : public ::testing::TestWithParam<AttributeCase>
+{
+};
+
+// Attribute names compare without regard to case; the first of a repeated
+// attribute counts; an element without the attribute gives an empty value.
+TEST_P(HtmlDocumentAttributes, FindsTheValueAnElementCarries)
+{
+    const auto& c = GetParam();
+    HtmlDocument d(QString::fromUtf8(c.html));
+    int element = -1;
+    for (int i = 0; i < d.elementCount(); ++i)
+        if (d.tagName(i) == QLatin1String(c.tag))
+            element = i;
+    ASSERT_GE(element, 0) << c.tag;
+    EXPECT_EQ(d.attributeValue(element, QString::fromUtf8(c.attribute)), QString::fromUtf8(c.value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HtmlDocumentAttributes,
+    ::testing::Values(AttributeCase{"upper_case_in_text", "<INPUT TYPE=Image SRC=x.png>", "input", "type", "Image"},
+                      AttributeCase{"upper_case_asked", "<input type=image>", "input", "TyPe", "image"},
+                      AttributeCase{"first_of_repeated", "<img src=a.png SRC=b.png>", "img", "src", "a.png"},
+                      AttributeCase{"missing", "<img alt=x>", "img", "src", ""},
+                      AttributeCase{"entities_decoded", "<a title='&lt;&eacute;&gt;'>", "a", "title", "<é>"},
+                      AttributeCase{"mixed_case_foreign", "<svg viewBox='0 0 1 1'></svg>", "svg", "viewbox", "0 0 1 1"},
+                      AttributeCase{"unknown_tag", "<x-card Data-Id=7></x-card>", "x-card", "data-id", "7"}),
+    testsupport::CaseName());
+
+TEST(HtmlDocument, EditOfAnAttributeWithoutValueGoesAfterTheTagName)
+{
+    HtmlDocument d(QStringLiteral("<p><img src alt=a><IMG\tSRC=''></p>"));
+    const auto refs = d.imageReferences();
+    ASSERT_EQ(refs.size(), 2);
+    EXPECT_EQ(refs[0].value, QString());
+    d.setAttribute(refs[0].element, refs[0].attribute, QStringLiteral("n.png"));
+    d.setAttribute(refs[1].element, refs[1].attribute, QStringLiteral("m.png"));
+    EXPECT_EQ(d.toHtml(), QStringLiteral("<p><img src=\"n.png\" src alt=a><IMG\tSRC=\"m.png\"></p>"));
 }
