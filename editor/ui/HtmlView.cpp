@@ -1,6 +1,7 @@
 #include "editor/ui/HtmlView.h"
 
 #include "editor/DocumentImport.h"
+#include "editor/ui/DesignScript.h"
 #include "editor/ui/HtmlViewBridge.h"
 
 #include <QChildEvent>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <QMimeData>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -84,9 +86,12 @@ const char* const BridgeScript = R"JS(
 
 const char* const DocumentHtmlScript = R"JS(
 (function () {
-  var d = document, s = '';
+  var d = document, s = '', e = window.__qedit;
+  if (e) e.detachUi();
   if (d.doctype) s = new XMLSerializer().serializeToString(d.doctype) + '\n';
-  return s + (d.documentElement ? d.documentElement.outerHTML : '');
+  s += d.documentElement ? d.documentElement.outerHTML : '';
+  if (e) e.attachUi();
+  return s;
 })()
 )JS";
 
@@ -141,10 +146,11 @@ void HtmlView::newPage()
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setInjectionPoint(QWebEngineScript::DocumentReady);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(channelScript() + QString::fromLatin1(BridgeScript)
-                                               .replace(QStringLiteral("EDITABLE"), m_mode == Mode::Design
-                                                                                        ? QStringLiteral("true")
-                                                                                        : QStringLiteral("false")));
+    script.setSourceCode(channelScript() +
+                         QString::fromLatin1(BridgeScript)
+                             .replace(QStringLiteral("EDITABLE"),
+                                      m_mode == Mode::Design ? QStringLiteral("true") : QStringLiteral("false")) +
+                         DesignScript::source());
     m_page->scripts().insert(script);
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
@@ -295,6 +301,25 @@ QString HtmlView::documentHtmlNow(bool* ok, int timeoutMs) const
 void HtmlView::execCommand(const QString& command, const QString& value)
 {
     runScript(QStringLiteral("document.execCommand(%1, false, %2);").arg(quoted(command), quoted(value)));
+}
+
+QVariant HtmlView::call(const QString& function, const QVariantList& args, bool* ok, int timeoutMs) const
+{
+    QStringList encoded;
+    for (const QVariant& a : args)
+        encoded << QString::fromUtf8(
+                       QJsonDocument(QJsonArray{QJsonValue::fromVariant(a)}).toJson(QJsonDocument::Compact))
+                       .mid(1)
+                       .chopped(1);
+    const QString script = QStringLiteral("(function(){var e=window.__qedit;if(!e||!e.%1)return null;"
+                                          "var r=e.%1(%2);return r===undefined?null:r;})()")
+                               .arg(function, encoded.join(u','));
+    return runScriptNow(script, ok, timeoutMs);
+}
+
+void HtmlView::triggerAction(QWebEnginePage::WebAction action)
+{
+    m_page->triggerAction(action);
 }
 
 void HtmlView::insertHtml(const QString& html)

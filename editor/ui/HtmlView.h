@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
+#include <QWebEnginePage>
 #include <QWidget>
 
 #include <functional>
@@ -55,6 +57,14 @@ public:
     // The same, waiting for the result.
     QVariant runScriptNow(const QString& script, bool* ok = nullptr, int timeoutMs = 15000) const;
 
+    // Calls an operation of the page's editing script (window.__qedit) with
+    // the arguments and waits for its result, as runScriptNow does; an
+    // invalid result and *ok false when the page did not answer in time.
+    QVariant call(const QString& function, const QVariantList& args = {}, bool* ok = nullptr,
+                  int timeoutMs = 15000) const;
+    // A page action (clipboard, undo, redo, select all) as the user would run it.
+    void triggerAction(QWebEnginePage::WebAction action);
+
     // document.execCommand on the design page.
     void execCommand(const QString& command, const QString& value = QString());
     // Pastes HTML at the current selection (replacing what is selected).
@@ -89,6 +99,9 @@ signals:
     void clicked();
     void doubleClicked(const QString& tagName);
     void selectionChanged();
+    // The page reported the element at the caret and the formatting there
+    // (JSON, see DesignState) after a change of selection or content.
+    void stateReported(const QString& json);
     // A drop of the custom drop type arrived over the page.
     void customDropped(const QByteArray& data);
 

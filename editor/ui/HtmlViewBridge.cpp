@@ -43,3 +43,8 @@ void HtmlViewBridge::selection()
 {
     emit m_view->selectionChanged();
 }
+
+void HtmlViewBridge::state(const QString& json)
+{
+    emit m_view->stateReported(json);
+}

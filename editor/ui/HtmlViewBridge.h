@@ -22,6 +22,7 @@ public slots:
     void click();
     void doubleClick(const QString& tagName);
     void selection();
+    void state(const QString& json);
 
 private:
     HtmlView* m_view;

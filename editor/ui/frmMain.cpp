@@ -14,6 +14,8 @@
 #include "editor/QuilletContext.h"
 #include "editor/QuilletLog.h"
 #include "editor/bVAR.h"
+#include "editor/ui/DesignEvents.h"
+#include "editor/ui/EditingCommands.h"
 #include "editor/ui/EditorCommandBars.h"
 #include "editor/ui/EditorTextsUi.h"
 #include "editor/ui/EditorTools.h"
@@ -21,6 +23,8 @@
 #include "editor/ui/MessageFiles.h"
 #include "editor/ui/SourceView.h"
 #include "editor/ui/frmAllegati.h"
+#include "editor/ui/frmAttributi.h"
+#include "editor/ui/frmColor.h"
 #include "editor/ui/frmMemory.h"
 #include "editor/ui/frmMessage.h"
 #include "editor/ui/frmSplash.h"
@@ -39,11 +43,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 namespace {
 
@@ -80,6 +87,9 @@ frmMain::frmMain(EditorSession& session, frmMessage* messageHost, QWidget* paren
     buildViews();
     buildPanes();
     m_files = new MessageFiles(*this);
+    colours = new frmColor(this);
+    m_editing = new EditingCommands(*this, colours);
+    m_events = new DesignEvents(*this, attributi, colours);
 
     m_openChooser = [](QWidget* owner, const QString& title, const QString& filter) {
         return QFileDialog::getOpenFileName(owner, title, QString(), filter);
@@ -97,7 +107,15 @@ frmMain::frmMain(EditorSession& session, frmMessage* messageHost, QWidget* paren
     if (m_host) {
         m_host->setMainWindow(this);
         m_host->setSaveAction([this] { return ctx().HA_NOME_FILE ? RiSalva() : SalvaMessaggioConNome(); });
-        m_host->setImageSource([] { return QString(); }, [] { return ctx().CARTELLA_LAVORO; });
+        // The picture of the attribute pane; a share or device path is never opened.
+        m_host->setImageSource(
+            [this] {
+                const QString address = attributi->imageItemValue().trimmed();
+                if (address.startsWith(QLatin1String("\\\\")) || address.startsWith(QLatin1String("//")))
+                    return QString();
+                return address;
+            },
+            [] { return ctx().CARTELLA_LAVORO; });
     }
     resize(EditorPlacement().mnWidth / EditorPlacement::TwipsPerPixel,
            EditorPlacement().mnHeight / EditorPlacement::TwipsPerPixel);
@@ -208,13 +226,12 @@ void frmMain::buildPanes()
     };
     allegati = new frmAllegati;
     memory = new frmMemory(ctx().APP_MEMORY);
-    auto* attributes = new QWidget;
-    attributes->setObjectName(QStringLiteral("frmAttributi"));
+    attributi = new frmAttributi;
     auto* style = new QWidget;
     style->setObjectName(QStringLiteral("frmStyle"));
     dckAllegati = dock("dckAllegati", QStringLiteral("Allegati"), allegati);
     dckMemory = dock("dckMemory", QStringLiteral("Memory"), memory);
-    dckProperty = dock("dckProperty", QStringLiteral("Attributi"), attributes);
+    dckProperty = dock("dckProperty", QStringLiteral("Attributi"), attributi);
     dckStyle = dock("dckStyle", QStringLiteral("Stili"), style);
     tabifyDockWidget(dckProperty, dckStyle);
     dckProperty->raise();
@@ -233,6 +250,7 @@ void frmMain::Form_Load(const QString& commandLine, frmSplash* splash)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bError::wrtErrFree(QStringLiteral("### Colori e Icone Tab ###"));
     Tbs->setCurrentIndex(0);
+    m_editing->CheckToolBar(true);
     bError::wrtErrFree(QStringLiteral("### xxxLANGUAGExxx ###"));
     const bLANG::LanguageState language =
         bLANG::CaricaLingua(ctx().APP_PATH + QStringLiteral("LANG_Quillet.lng"), &EditorTexts::assign,
@@ -554,13 +572,28 @@ void frmMain::Dks_CommandClick(const QString& id)
         about.versionMinor = 8;
         about.versionCaptionHides = false;
         frmInfoSu::showAbout(this, about);
+    } else {
+        m_editing->dispatch(id);
     }
 }
 
 void frmMain::InsertHtmlCode(const QString& html)
 {
-    DHTML->insertHtml(html);
-    Modificato();
+    m_editing->InsertHtmlCode(html);
+}
+
+void frmMain::printDocument()
+{
+    auto* printer = new QPrinter(QPrinter::HighResolution);
+    QPrintDialog dialog(printer, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        delete printer;
+        return;
+    }
+    QWebEngineView* view = DHTML->webView();
+    connect(
+        view, &QWebEngineView::printFinished, this, [printer] { delete printer; }, Qt::SingleShotConnection);
+    view->print(printer);
 }
 
 void frmMain::dropSnippet(const QByteArray& dropped)

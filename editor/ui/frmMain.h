@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class DesignEvents;
+class EditingCommands;
 class EditorCommandBars;
 class EditorSession;
 class HtmlView;
@@ -16,6 +18,8 @@ class QTabWidget;
 class Rectangle;
 class SourceView;
 class frmAllegati;
+class frmAttributi;
+class frmColor;
 class frmMemory;
 class frmMessage;
 class frmSplash;
@@ -54,8 +58,9 @@ public:
     // ---- Commands ----
     // Every command of the bars and menus arrives here by id.
     void Dks_CommandClick(const QString& id);
-    // Commands of other parts of the window (an action per id; a later one
-    // replaces an earlier one).
+    // Commands of other parts of the window and of other windows (an action
+    // per id; a later one replaces an earlier one, and a registered id is
+    // run before the window's own commands).
     void registerCommand(const QString& id, std::function<void()> action);
     // Pastes HTML at the design view's selection and marks the message modified.
     void InsertHtmlCode(const QString& html);
@@ -106,6 +111,15 @@ public:
     QDockWidget* dckStyle = nullptr;
     frmAllegati* allegati = nullptr;
     frmMemory* memory = nullptr;
+    frmAttributi* attributi = nullptr;
+    frmColor* colours = nullptr;
+
+    // The editing commands and the views' events (tag path, attribute pane,
+    // command states, views in step).
+    EditingCommands* editing() const { return m_editing; }
+    DesignEvents* events() const { return m_events; }
+    // Prints the design view's document with the print dialog.
+    void printDocument();
 
     // The preview shows this page, and the source view this text, when
     // their tab is shown (a large page costs nothing until then).
@@ -140,6 +154,8 @@ private:
     EditorSession& m_session;
     frmMessage* m_host = nullptr;
     MessageFiles* m_files = nullptr;
+    EditingCommands* m_editing = nullptr;
+    DesignEvents* m_events = nullptr;
     frmTemplate* m_gallery = nullptr;
     QHash<QString, std::function<void()>> m_registered;
     FileChooser m_openChooser;
