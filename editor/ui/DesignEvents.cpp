@@ -59,6 +59,7 @@ DesignEvents::DesignEvents(frmMain& window, frmAttributi* pane, frmColor* colour
     connect(w.CODE, &SourceView::customContextMenuRequested, this,
             [this] { w.Dks->menu(QStringLiteral("popModifica"))->popup(QCursor::pos()); });
     w.CODE->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w.CODE, &SourceView::textChanged, this, [this] { m_sourceEdited = true; });
     if (m_pane) {
         connect(m_pane, &frmAttributi::itemEdited, this, &DesignEvents::AggiornaItem);
         connect(m_pane, &frmAttributi::imageEditRequested, this, &DesignEvents::EditaImmagine);
@@ -226,6 +227,7 @@ void DesignEvents::tabSwitched(int index)
     } else if (from == 1 && (index == 0 || index == 2)) {
         // The source text is the document now: the design view takes it.
         const QString text = w.sourceText();
+        m_sourceEdited = false;
         ctx().ORIGINE_PAGINA = QuilletContext::FromMessage;
         m_reloadFromSource = true;
         w.DHTML->loadHtml(text, w.files().pageFolder());
@@ -239,6 +241,17 @@ void DesignEvents::tabSwitched(int index)
     m_previousTab = index;
     if (index == 1)
         CheckButtonCODE();
+}
+
+void DesignEvents::commitSource()
+{
+    if (w.Tbs->currentIndex() != 1 || !m_sourceEdited)
+        return;
+    m_sourceEdited = false;
+    ctx().ORIGINE_PAGINA = QuilletContext::FromMessage;
+    m_reloadFromSource = true;
+    w.DHTML->loadHtml(w.sourceText(), w.files().pageFolder());
+    w.files().waitForLoad();
 }
 
 void DesignEvents::onDesignLoaded(bool ok)

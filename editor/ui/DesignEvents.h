@@ -39,6 +39,11 @@ public:
     // The switch to tab `index` (views in step, bars and panes of the tab).
     void tabSwitched(int index);
     int previousTab() const { return m_previousTab; }
+    // While the source tab is shown, puts edits of the source text into the
+    // design view and waits until it has them: whatever reads the document
+    // (saving, the spam test) then gets what the user sees.
+    void commitSource();
+
     // Waits for the next state report of the design view (tests, commands
     // that need the state after a change).
     bool waitForState(int timeoutMs = 5000);
@@ -58,5 +63,6 @@ private:
     DesignState m_state;
     int m_previousTab = 0;
     bool m_reloadFromSource = false;
+    bool m_sourceEdited = false;
     int m_stateSerial = 0;
 };

@@ -1,5 +1,7 @@
 #include "editor/ui/MessageFiles.h"
 
+#include "editor/ui/DesignEvents.h"
+
 #include "common/MessageCodes.h"
 #include "common/ui/bMessage.h"
 #include "editor/DocumentImport.h"
@@ -183,6 +185,9 @@ bool MessageFiles::waitForLoad(int timeoutMs)
 
 QString MessageFiles::currentBody(bool* ok)
 {
+    // An edit in the source view is the document's: the design view takes it first.
+    if (w.events())
+        w.events()->commitSource();
     waitForLoad();
     bool answered = false;
     const QString html = w.DHTML->documentHtmlNow(&answered);
