@@ -76,15 +76,16 @@ void DesignEvents::onState(const QString& json)
     emit stateApplied();
 }
 
-bool DesignEvents::waitForState(int timeoutMs)
+bool DesignEvents::waitForState(int since, int timeoutMs)
 {
+    if (m_stateSerial > since)
+        return true;
     QEventLoop loop;
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    const int before = m_stateSerial;
     auto c = connect(this, &DesignEvents::stateApplied, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     disconnect(c);
-    return m_stateSerial != before;
+    return m_stateSerial > since;
 }
 
 void DesignEvents::VisualizzaTag()

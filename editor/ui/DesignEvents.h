@@ -44,9 +44,11 @@ public:
     // (saving, the spam test) then gets what the user sees.
     void commitSource();
 
-    // Waits for the next state report of the design view (tests, commands
-    // that need the state after a change).
-    bool waitForState(int timeoutMs = 5000);
+    // Counts the reports shown so far.
+    int stateSerial() const { return m_stateSerial; }
+    // Waits until a report after the one counted `since` has been shown
+    // (tests, commands that need the state after a change).
+    bool waitForState(int since, int timeoutMs = 5000);
 
 signals:
     // A report of the design view has been shown.

@@ -5,7 +5,7 @@ namespace {
 const char* const Script = R"JS(
 (function () {
   if (window.__qedit) return;
-  var E = window.__qedit = { sel: null, ui: null, drag: null, timer: 0 };
+  var E = window.__qedit = { sel: null, ui: null, drag: null, pending: false };
   var OBJECTS = { IMG: 1, TABLE: 1, INPUT: 1, TEXTAREA: 1, SELECT: 1, HR: 1 };
   var FORMS = { INPUT: 1, TEXTAREA: 1, SELECT: 1 };
   function bridge() { var q = window.__quillet; return q && q.bridge; }
@@ -157,11 +157,15 @@ const char* const Script = R"JS(
     st.foreColor = val('foreColor');
     return st;
   };
+  // Timers never run on these pages (their scripts are off): the report
+  // goes out as a microtask, once per burst of events.
   E.report = function () {
-    clearTimeout(E.timer);
-    E.timer = setTimeout(function () {
+    if (E.pending) return;
+    E.pending = true;
+    Promise.resolve().then(function () {
+      E.pending = false;
       var b = bridge(); if (b && b.state) b.state(JSON.stringify(E.state()));
-    }, 0);
+    });
   };
   ['mouseup', 'keyup', 'click', 'selectionchange', 'input'].forEach(function (k) {
     document.addEventListener(k, function () { E.report(); }, true);
@@ -320,7 +324,7 @@ const char* const Script = R"JS(
     }
     return n;
   };
-  if (document.readyState !== 'loading') setTimeout(function () { E.report(); }, 0);
+  if (document.readyState !== 'loading') E.report();
 })();
 )JS";
 

@@ -162,15 +162,20 @@ void EditingCommands::twoView(const QString& id)
             find();
             return;
         }
-        const QHash<QString, QWebEnginePage::WebAction> actions{
+        // The clipboard is reached only through the browser's own actions;
+        // undo, redo and select all are the page's editing commands.
+        const QHash<QString, QWebEnginePage::WebAction> clipboard{
             {QStringLiteral("cmdTaglia"), QWebEnginePage::Cut},
             {QStringLiteral("cmdCopia"), QWebEnginePage::Copy},
-            {QStringLiteral("cmdIncolla"), QWebEnginePage::Paste},
-            {QStringLiteral("cmdSelezionaTutto"), QWebEnginePage::SelectAll},
-            {QStringLiteral("cmdUndo"), QWebEnginePage::Undo},
-            {QStringLiteral("cmdRedo"), QWebEnginePage::Redo}};
+            {QStringLiteral("cmdIncolla"), QWebEnginePage::Paste}};
+        const QHash<QString, QString> editing{{QStringLiteral("cmdSelezionaTutto"), QStringLiteral("selectAll")},
+                                              {QStringLiteral("cmdUndo"), QStringLiteral("undo")},
+                                              {QStringLiteral("cmdRedo"), QStringLiteral("redo")}};
         w.DHTML->setFocusToPage();
-        w.DHTML->triggerAction(actions.value(id));
+        if (clipboard.contains(id))
+            w.DHTML->triggerAction(clipboard.value(id));
+        else
+            w.DHTML->call(QStringLiteral("exec"), {editing.value(id)});
     } else if (tab == 1) {
         SourceView* code = w.CODE;
         if (id == QLatin1String("cmdTaglia"))
