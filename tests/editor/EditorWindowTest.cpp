@@ -54,8 +54,10 @@ TEST_F(EditorWindow, StartsWithANewEmptyMessage)
     EXPECT_FALSE(ctx().HA_NOME_FILE);
     EXPECT_TRUE(ctx().CARTELLA_LAVORO.isEmpty());
     EXPECT_EQ(window->sourceText(), NewMessagePage::text());
+    // Leaving the design tab, the source view shows the design view's document.
     window->Tbs->setCurrentIndex(1);
-    EXPECT_EQ(window->CODE->text(), NewMessagePage::text());
+    EXPECT_EQ(window->CODE->text(), window->DHTML->documentHtmlNow());
+    EXPECT_TRUE(window->CODE->text().contains(QStringLiteral("charset=utf-8")));
     EXPECT_FALSE(window->DaSalvare());
     window->Tbs->setCurrentIndex(0);
     EXPECT_EQ(js(QStringLiteral("document.body.innerHTML.trim()")).toString(), QString());
