@@ -228,7 +228,8 @@ void EditingCommands::insertImage()
 void EditingCommands::insertLink()
 {
     bool ok = false;
-    const QString address = m_ask(&w, QStringLiteral("Collegamento"), QStringLiteral("URL:"), &ok).trimmed();
+    const QString address =
+        m_ask(&w, w.Dks->command(QStringLiteral("cmdLink"))->text(), bVAR::collegamentoIndirizzo, &ok).trimmed();
     if (!ok || address.isEmpty())
         return;
     const QString href = InsertionHtml::escapeAttribute(address);
@@ -245,7 +246,7 @@ void EditingCommands::insertLink()
 void EditingCommands::find()
 {
     bool ok = false;
-    const QString text = m_ask(&w, QStringLiteral("Trova"), QStringLiteral("Trova:"), &ok);
+    const QString text = m_ask(&w, w.Dks->command(QStringLiteral("cmdTrova"))->text(), bVAR::trovaTesto, &ok);
     if (!ok || text.isEmpty())
         return;
     if (w.Tbs->currentIndex() == 1) {
