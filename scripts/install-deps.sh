@@ -10,6 +10,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
   qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin qt6-webchannel-dev
   libqt6svg6
+  # the editor's HTML source view
+  libqscintilla2-qt6-dev
   # libraries
   libsqlite3-dev libsodium-dev libvmime-dev libgnutls28-dev libgsasl-dev libgumbo-dev libfreeimage-dev
   # import sources: Excel (.xls), Access (.mdb/.accdb), SQL Server over ODBC, Outlook data files

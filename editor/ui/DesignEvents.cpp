@@ -23,8 +23,10 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QEventLoop>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -55,11 +57,17 @@ DesignEvents::DesignEvents(frmMain& window, frmAttributi* pane, frmColor* colour
     connect(w.DHTML, &HtmlView::documentComplete, this, &DesignEvents::onDesignLoaded);
     connect(w.WEB, &HtmlView::documentComplete, this, &DesignEvents::onPreviewLoaded);
     connect(w.Tbs, &QTabWidget::currentChanged, this, &DesignEvents::tabSwitched);
-    connect(w.CODE, &SourceView::cursorPositionChanged, this, &DesignEvents::CheckButtonCODE);
+    connect(w.CODE, &SourceView::cursorPositionChanged, this, [this] { CheckButtonCODE(); });
+    connect(w.CODE, &SourceView::selectionChanged, this, [this] { CheckButtonCODE(); });
     connect(w.CODE, &SourceView::customContextMenuRequested, this,
             [this] { w.Dks->menu(QStringLiteral("popModifica"))->popup(QCursor::pos()); });
     w.CODE->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The path holds tag names in angle brackets: never read as rich text.
+    w.lblTags->setTextFormat(Qt::PlainText);
     connect(w.CODE, &SourceView::textChanged, this, [this] { m_sourceEdited = true; });
+    // Ctrl+F in the source view opens the find question.
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), w.CODE, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(find, &QShortcut::activated, this, [this] { w.Dks_CommandClick(QStringLiteral("cmdTrova")); });
     if (m_pane) {
         connect(m_pane, &frmAttributi::itemEdited, this, &DesignEvents::AggiornaItem);
         connect(m_pane, &frmAttributi::imageEditRequested, this, &DesignEvents::EditaImmagine);
@@ -140,12 +148,12 @@ void DesignEvents::CheckButtonCODE()
     if (w.Tbs->currentIndex() != 1)
         return;
     EditorCommandBars* d = w.Dks;
-    const bool selected = w.CODE->textCursor().hasSelection();
+    const bool selected = w.CODE->hasSelectedText();
     d->command(QStringLiteral("cmdTaglia"))->setEnabled(selected && !w.CODE->isReadOnly());
     d->command(QStringLiteral("cmdCopia"))->setEnabled(selected);
-    d->command(QStringLiteral("cmdIncolla"))->setEnabled(w.CODE->canPaste());
-    d->command(QStringLiteral("cmdUndo"))->setEnabled(w.CODE->document()->isUndoAvailable());
-    d->command(QStringLiteral("cmdRedo"))->setEnabled(w.CODE->document()->isRedoAvailable());
+    d->command(QStringLiteral("cmdIncolla"))->setEnabled(w.CODE->canPasteText());
+    d->command(QStringLiteral("cmdUndo"))->setEnabled(w.CODE->isUndoAvailable());
+    d->command(QStringLiteral("cmdRedo"))->setEnabled(w.CODE->isRedoAvailable());
     d->command(QStringLiteral("cmdSelezionaTutto"))->setEnabled(true);
 }
 
@@ -239,6 +247,9 @@ void DesignEvents::tabSwitched(int index)
     for (QDockWidget* d : {w.dckMemory, w.dckAllegati, w.dckStyle, w.dckProperty})
         if (d)
             d->setVisible(index == 0);
+    // The attribute pane stays the one shown of its tabbed pair.
+    if (index == 0 && w.dckProperty)
+        w.dckProperty->raise();
     m_previousTab = index;
     if (index == 1)
         CheckButtonCODE();

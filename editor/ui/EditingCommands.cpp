@@ -185,7 +185,7 @@ void EditingCommands::twoView(const QString& id)
         else if (id == QLatin1String("cmdIncolla"))
             code->paste();
         else if (id == QLatin1String("cmdSelezionaTutto"))
-            code->selectAll();
+            code->selectAll(true);
         else if (id == QLatin1String("cmdUndo"))
             code->undo();
         else if (id == QLatin1String("cmdRedo"))
@@ -208,7 +208,7 @@ void EditingCommands::designCommand(const QString& id)
 void EditingCommands::InsertHtmlCode(const QString& html)
 {
     if (w.Tbs->currentIndex() == 1) {
-        w.CODE->insertPlainText(html);
+        w.CODE->insertText(html);
     } else {
         w.DHTML->call(QStringLiteral("insertHtml"), {html});
     }
@@ -250,12 +250,7 @@ void EditingCommands::find()
     if (!ok || text.isEmpty())
         return;
     if (w.Tbs->currentIndex() == 1) {
-        if (!w.CODE->find(text)) {
-            QTextCursor start = w.CODE->textCursor();
-            start.movePosition(QTextCursor::Start);
-            w.CODE->setTextCursor(start);
-            w.CODE->find(text);
-        }
+        w.CODE->findText(text);
     } else {
         w.DHTML->call(QStringLiteral("find"), {text});
     }

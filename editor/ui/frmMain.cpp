@@ -211,7 +211,7 @@ void frmMain::buildViews()
 
     connect(DHTML, &HtmlView::contentChanged, this, [this] { Modificato(); });
     connect(DHTML, &HtmlView::customDropped, this, &frmMain::dropSnippet);
-    connect(CODE, &QPlainTextEdit::textChanged, this, [this] { Modificato(); });
+    connect(CODE, &SourceView::textChanged, this, [this] { Modificato(); });
 }
 
 void frmMain::buildPanes()

@@ -210,9 +210,7 @@ TEST_F(EditingWindow, AnEditInTheSourceViewIsSaved)
     text.replace(QStringLiteral("old"), QStringLiteral("new text"));
     window->CODE->setText(text);
     // Inserting while the source is shown goes into the source text.
-    QTextCursor cursor = window->CODE->textCursor();
-    cursor.setPosition(int(window->CODE->toPlainText().indexOf(QStringLiteral("new text"))));
-    window->CODE->setTextCursor(cursor);
+    ASSERT_TRUE(window->CODE->caretBefore(QStringLiteral("new text")));
     run("cmdVarEmail");
     EXPECT_TRUE(window->CODE->text().contains(QStringLiteral(":::email:::new text")));
     const QString path = scratch(QStringLiteral("saved/source.pmzx"));
