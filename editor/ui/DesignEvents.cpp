@@ -22,6 +22,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QDockWidget>
+#include <QEvent>
 #include <QEventLoop>
 #include <QKeySequence>
 #include <QLabel>
@@ -57,6 +58,17 @@ DesignEvents::DesignEvents(frmMain& window, frmAttributi* pane, frmColor* colour
     connect(w.DHTML, &HtmlView::documentComplete, this, &DesignEvents::onDesignLoaded);
     connect(w.WEB, &HtmlView::documentComplete, this, &DesignEvents::onPreviewLoaded);
     connect(w.Tbs, &QTabWidget::currentChanged, this, &DesignEvents::tabSwitched);
+    // The status bar names the view under the pointer or the tab clicked.
+    connect(w.Tbs, &QTabWidget::tabBarClicked, this, [this](int index) {
+        if (index >= 0)
+            w.Dks->stcHelp->setText(QStringLiteral("Mod. ") + w.Tbs->tabText(index));
+    });
+    auto viewHint = [this] {
+        w.Dks->stcHelp->setText(QStringLiteral("Mod. ") + w.Tbs->tabText(w.Tbs->currentIndex()));
+    };
+    connect(w.WEB, &HtmlView::mouseMoved, this, viewHint);
+    w.CODE->viewport()->setMouseTracking(true);
+    w.CODE->viewport()->installEventFilter(this);
     connect(w.CODE, &SourceView::cursorPositionChanged, this, [this] { CheckButtonCODE(); });
     connect(w.CODE, &SourceView::selectionChanged, this, [this] { CheckButtonCODE(); });
     connect(w.CODE, &SourceView::customContextMenuRequested, this,
@@ -157,8 +169,18 @@ void DesignEvents::CheckButtonCODE()
     d->command(QStringLiteral("cmdSelezionaTutto"))->setEnabled(true);
 }
 
+bool DesignEvents::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == w.CODE->viewport() && event->type() == QEvent::Enter)
+        w.Dks->stcHelp->setText(QStringLiteral("Mod. ") + w.Tbs->tabText(w.Tbs->currentIndex()));
+    return QObject::eventFilter(watched, event);
+}
+
 void DesignEvents::RefreshPos(int x, int y)
 {
+    const QString hint = QStringLiteral("Mod. ") + w.Tbs->tabText(0);
+    if (w.Dks->stcHelp->text() != hint)
+        w.Dks->stcHelp->setText(hint);
     w.Dks->stcX->setText(QStringLiteral("X: %1").arg(x));
     w.Dks->stcY->setText(QStringLiteral("Y: %1").arg(y));
 }

@@ -50,6 +50,9 @@ public:
     // (tests, commands that need the state after a change).
     bool waitForState(int since, int timeoutMs = 5000);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // A report of the design view has been shown.
     void stateApplied();
