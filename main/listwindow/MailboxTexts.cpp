@@ -1,20 +1,11 @@
 #include "main/listwindow/MailboxTexts.h"
 
-#include "common/bFunctions.h"
-
-#include <QHash>
+#include "main/language/KeyedTexts.h"
 
 namespace {
 
-struct Entry
-{
-    const char* name;
-    const char* it;
-    const char* en;
-};
-
 // Kept in step with resources/lang/LANG_Postmire/400-mailaccounts.lng.
-const Entry kEntries[] = {
+const KeyedText kEntries[] = {
     {"MailboxRunFailed",
      "Il controllo delle caselle non è stato completato: le richieste non elaborate restano nella casella e verranno "
      "elaborate al prossimo controllo.",
@@ -32,43 +23,25 @@ const Entry kEntries[] = {
     {"MailboxFerma", "Ferma", "Stop"},
 };
 
-QHash<QString, QString>& assigned()
+KeyedTexts& texts()
 {
-    static QHash<QString, QString> texts;
-    return texts;
+    static KeyedTexts t("MailboxTexts", kEntries);
+    return t;
 }
 
 } // namespace
 
 QString MailboxTexts::text(const char* name)
 {
-    const QString n = QString::fromLatin1(name);
-    const auto it = assigned().constFind(n);
-    if (it != assigned().cend())
-        return *it;
-    const bool italian = bFunctions::SiglaLingua() == QStringLiteral("ITA");
-    for (const Entry& e : kEntries)
-        if (n == QLatin1String(e.name))
-            return QString::fromUtf8(italian ? e.it : e.en);
-    return n;
+    return texts().text(name);
 }
 
 bool MailboxTexts::assign(const QString& key, const QString& text)
 {
-    const QString prefix = QStringLiteral("MailboxTexts.");
-    if (!key.startsWith(prefix))
-        return false;
-    const QString n = key.mid(prefix.size());
-    for (const Entry& e : kEntries) {
-        if (n == QLatin1String(e.name)) {
-            assigned().insert(n, text);
-            return true;
-        }
-    }
-    return false;
+    return texts().assign(key, text);
 }
 
 void MailboxTexts::restoreBuiltIn()
 {
-    assigned().clear();
+    texts().restoreBuiltIn();
 }

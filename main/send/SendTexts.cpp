@@ -1,20 +1,11 @@
 #include "main/send/SendTexts.h"
 
-#include "common/bFunctions.h"
-
-#include <QHash>
+#include "main/language/KeyedTexts.h"
 
 namespace {
 
-struct Entry
-{
-    const char* name;
-    const char* it;
-    const char* en;
-};
-
 // Kept in step with resources/lang/LANG_Postmire/600-send.lng.
-const Entry kEntries[] = {
+const KeyedText kEntries[] = {
     {"NoServer", "L'account \"%1\" non ha un server SMTP.", "The account \"%1\" has no SMTP server."},
     {"NoAddress", "L'account \"%1\" non ha un indirizzo e-mail.", "The account \"%1\" has no e-mail address."},
     {"UnknownSecurity", "L'account \"%1\" ha una modalità di sicurezza sconosciuta (%2).",
@@ -31,43 +22,25 @@ const Entry kEntries[] = {
     {"HistoryFailed", "Lo storico dell'invio non si può scrivere: %1", "The send history cannot be written: %1"},
 };
 
-QHash<QString, QString>& assigned()
+KeyedTexts& texts()
 {
-    static QHash<QString, QString> texts;
-    return texts;
+    static KeyedTexts t("SendTexts", kEntries);
+    return t;
 }
 
 } // namespace
 
 QString SendTexts::text(const char* name)
 {
-    const QString n = QString::fromLatin1(name);
-    const auto it = assigned().constFind(n);
-    if (it != assigned().cend())
-        return *it;
-    const bool italian = bFunctions::SiglaLingua() == QStringLiteral("ITA");
-    for (const Entry& e : kEntries)
-        if (n == QLatin1String(e.name))
-            return QString::fromUtf8(italian ? e.it : e.en);
-    return n;
+    return texts().text(name);
 }
 
 bool SendTexts::assign(const QString& key, const QString& text)
 {
-    const QString prefix = QStringLiteral("SendTexts.");
-    if (!key.startsWith(prefix))
-        return false;
-    const QString n = key.mid(prefix.size());
-    for (const Entry& e : kEntries) {
-        if (n == QLatin1String(e.name)) {
-            assigned().insert(n, text);
-            return true;
-        }
-    }
-    return false;
+    return texts().assign(key, text);
 }
 
 void SendTexts::restoreBuiltIn()
 {
-    assigned().clear();
+    texts().restoreBuiltIn();
 }

@@ -1,20 +1,11 @@
 #include "main/sms/SmsTexts.h"
 
-#include "common/bFunctions.h"
-
-#include <QHash>
+#include "main/language/KeyedTexts.h"
 
 namespace {
 
-struct Entry
-{
-    const char* name;
-    const char* it;
-    const char* en;
-};
-
 // Kept in step with resources/lang/LANG_Postmire/700-sms.lng.
-const Entry kEntries[] = {
+const KeyedText kEntries[] = {
     {"GatewayNotConfigured", "Il gateway SMS non è configurato (Servers.ini, SmsGateway).",
      "The SMS gateway is not configured (Servers.ini, SmsGateway)."},
     {"GatewayBadAddress", "L'indirizzo del gateway SMS non è valido (Servers.ini, SmsGateway): %1",
@@ -49,43 +40,25 @@ const Entry kEntries[] = {
      "Not confirmed: the sender stopped during the request"},
 };
 
-QHash<QString, QString>& assigned()
+KeyedTexts& texts()
 {
-    static QHash<QString, QString> texts;
-    return texts;
+    static KeyedTexts t("SmsTexts", kEntries);
+    return t;
 }
 
 } // namespace
 
 QString SmsTexts::text(const char* name)
 {
-    const QString n = QString::fromLatin1(name);
-    const auto it = assigned().constFind(n);
-    if (it != assigned().cend())
-        return *it;
-    const bool italian = bFunctions::SiglaLingua() == QStringLiteral("ITA");
-    for (const Entry& e : kEntries)
-        if (n == QLatin1String(e.name))
-            return QString::fromUtf8(italian ? e.it : e.en);
-    return n;
+    return texts().text(name);
 }
 
 bool SmsTexts::assign(const QString& key, const QString& text)
 {
-    const QString prefix = QStringLiteral("SmsTexts.");
-    if (!key.startsWith(prefix))
-        return false;
-    const QString name = key.mid(prefix.size());
-    for (const Entry& e : kEntries) {
-        if (name == QLatin1String(e.name)) {
-            assigned().insert(name, text);
-            return true;
-        }
-    }
-    return false;
+    return texts().assign(key, text);
 }
 
 void SmsTexts::restoreBuiltIn()
 {
-    assigned().clear();
+    texts().restoreBuiltIn();
 }
