@@ -1,5 +1,6 @@
 // List cleaning and export figures on a generated list (default 1,000,000
 // recipients; --rows N to change it), printed as "name value unit" lines.
+#include "bench/BenchSupport.h"
 #include "main/export/AddressFileJob.h"
 #include "main/export/DuplicateRemoval.h"
 #include "main/export/ListCheckpoint.h"
@@ -19,22 +20,9 @@
 
 namespace {
 
-qint64 peakRssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    // /proc files report no size: read them whole.
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
 void print(const char* name, double value, const char* unit)
 {
-    std::printf("%s %.0f %s\n", name, value, unit);
-    std::fflush(stdout);
+    bench::report(name, value, unit, 0);
 }
 
 QString emailOf(qint64 i)
@@ -146,7 +134,7 @@ int main(int argc, char** argv)
         print(name, double(r.processed) / secs, "rows/s");
         QFile::remove(out);
     }
-    print("clean_rss_mb", double(peakRssKb()) / 1024.0, "MB");
+    print("clean_rss_mb", bench::peakRssMb(), "MB");
 
     db = QSqlDatabase();
     platform::Database::close(QStringLiteral("bench"));

@@ -6,6 +6,7 @@
 // editor_rss_sum_mb (their resident sizes simply added up).
 // --parts adds parts_* lines: the steps of an open without the window, and
 // the window's open split into preparing the message and the view loading it.
+#include "bench/BenchSupport.h"
 #include "common/ui/bMessage.h"
 #include "editor/EditorSession.h"
 #include "editor/ImageAdoption.h"
@@ -38,12 +39,6 @@
 #include <cstring>
 
 namespace {
-
-int option(const QStringList& args, const QString& name, int fallback)
-{
-    const qsizetype i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : fallback;
-}
 
 // Memory of a process and all its descendants, in kB: the sum of their
 // proportional set sizes (a page shared by several processes counts once in
@@ -139,10 +134,10 @@ int main(int argc, char* argv[])
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int htmlKb = option(args, QStringLiteral("--html-kb"), 2048);
-    const int images = option(args, QStringLiteral("--images"), 50);
-    const int attachments = option(args, QStringLiteral("--attachments"), 5);
-    const int runs = std::max(1, option(args, QStringLiteral("--runs"), 3));
+    const int htmlKb = int(bench::argument(args, QStringLiteral("--html-kb"), 2048));
+    const int images = int(bench::argument(args, QStringLiteral("--images"), 50));
+    const int attachments = int(bench::argument(args, QStringLiteral("--attachments"), 5));
+    const int runs = std::max(1, int(bench::argument(args, QStringLiteral("--runs"), 3)));
 
     // The message: a long body of tables and paragraphs, pictures and attachments.
     const QString source = root.path() + QStringLiteral("/source/");

@@ -10,6 +10,7 @@
 //                        answers at once, one request at a time (--geo N
 //                        readers, default 2,000)
 // Prints "name value unit" lines.
+#include "bench/BenchSupport.h"
 #include "main/frame/PostmireContext.h"
 #include "main/history/IpGeolocation.h"
 #include "main/history/MailingDetailModel.h"
@@ -40,23 +41,6 @@
 using platform::Database;
 
 namespace {
-
-void report(const char* name, double value, const char* unit)
-{
-    std::printf("%s %.3f %s\n", name, value, unit);
-    std::fflush(stdout);
-}
-
-double rssMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 // A detail database as the send engine and the read tracking leave it:
 // every tenth recipient read it, from a place spread over the world.
@@ -140,16 +124,16 @@ double pdfRun(const ReportLayout::Report& layout, const QString& statsFile, cons
     }
     QElapsedTimer t;
     t.start();
-    *peakMb = rssMb();
+    *peakMb = bench::rssMb();
     // Sampled every 200 pages while the pages are written.
     QPdfWriter writer(pdf);
     writer.setResolution(72);
     const bool ok = rep->print(writer, &error, [peakMb](int page, int) {
         if (page % 200 == 0)
-            *peakMb = std::max(*peakMb, rssMb());
+            *peakMb = std::max(*peakMb, bench::rssMb());
         return true;
     });
-    *peakMb = std::max(*peakMb, rssMb());
+    *peakMb = std::max(*peakMb, bench::rssMb());
     if (!ok)
         std::fprintf(stderr, "report: %s\n", qPrintable(error));
     return t.elapsed() / 1000.0;
@@ -195,7 +179,7 @@ int main(int argc, char* argv[])
         details.show();
         details.grid()->viewport()->repaint();
         QCoreApplication::processEvents();
-        report("details_open_ms", t.nsecsElapsed() / 1e6, "ms");
+        bench::report("details_open_ms", t.nsecsElapsed() / 1e6, "ms");
         if (details.model()->rowCount() != rows)
             std::fprintf(stderr, "details: %d rows shown of %lld\n", details.model()->rowCount(), rows);
         details.hide();
@@ -207,8 +191,8 @@ int main(int argc, char* argv[])
         QElapsedTimer t;
         t.start();
         map.SetMapPoints(picture, double(id));
-        report("map_draw_ms", t.nsecsElapsed() / 1e6, "ms");
-        report("map_located_reads", map.nDestGeoLocalizzati, "reads");
+        bench::report("map_draw_ms", t.nsecsElapsed() / 1e6, "ms");
+        bench::report("map_located_reads", map.nDestGeoLocalizzati, "reads");
     }
     {
         ReportLayout::File layouts;
@@ -221,10 +205,10 @@ int main(int argc, char* argv[])
         double smallPeak = 0, peak = 0;
         pdfRun(*layout, statsFile, smallDetail, smallId, dir + QStringLiteral("small.pdf"), &smallPeak);
         const double seconds = pdfRun(*layout, statsFile, detail, id, dir + QStringLiteral("report.pdf"), &peak);
-        report("report_pdf_s", seconds, "s");
-        report("report_rss_mb", peak, "MB");
-        report("report_rss_small_mb", smallPeak, "MB");
-        report("report_pdf_size_mb", QFileInfo(dir + QStringLiteral("report.pdf")).size() / 1048576.0, "MB");
+        bench::report("report_pdf_s", seconds, "s");
+        bench::report("report_rss_mb", peak, "MB");
+        bench::report("report_rss_small_mb", smallPeak, "MB");
+        bench::report("report_pdf_size_mb", QFileInfo(dir + QStringLiteral("report.pdf")).size() / 1048576.0, "MB");
     }
     {
         testsupport::HttpFixture http;
@@ -238,7 +222,7 @@ int main(int argc, char* argv[])
         t.start();
         const IpGeolocation::PassResult r = pass.run(detail);
         const double s = t.nsecsElapsed() / 1e9;
-        report("geolocate_rows_per_s", s > 0 ? double(r.located) / s : 0, "rows/s");
+        bench::report("geolocate_rows_per_s", s > 0 ? double(r.located) / s : 0, "rows/s");
         if (r.located != geoRows)
             std::fprintf(stderr, "geolocation: %lld located of %lld (%s)\n", r.located, geoRows, qPrintable(r.error));
     }

@@ -17,6 +17,7 @@
 //                          happens when its connection closes, untimed)
 // The import and the ceiling run twice each, alternately; the better run counts.
 // Usage: bench_import [--rows N]
+#include "bench/BenchSupport.h"
 #include "main/frame/ListDatabaseSchema.h"
 #include "main/import/ImportTypes.h"
 #include "main/import/MappedImport.h"
@@ -35,21 +36,9 @@
 
 namespace {
 
-double rssMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 void print(const char* name, double value, const char* unit)
 {
-    std::printf("%s %.2f %s\n", name, value, unit);
-    std::fflush(stdout);
+    bench::report(name, value, unit, 2);
 }
 
 const char* const kNames[] = {"Nicolò", "Anna", "Jürgen", "Chloé", "Mario", "Zoë", "Luca", "Agnès"};
@@ -220,13 +209,13 @@ int main(int argc, char* argv[])
         all = MappedImport::run(list, request(first, ImportTypes::ModeAll, true), stop, [&](qint64, qint64) {
             // One call per 1,024 rows read.
             if (++calls == 100000 / 1024 && round == 0)
-                rss100k = rssMb();
+                rss100k = bench::rssMb();
         });
         const double seconds = clock.elapsed() / 1000.0;
         clock.restart();
         MappedImport::checkpoint(list);
         if (round == 0) {
-            rssEnd = rssMb();
+            rssEnd = bench::rssMb();
             print("import_checkpoint_s", clock.elapsed() / 1000.0, "s");
         }
         list = QSqlDatabase();

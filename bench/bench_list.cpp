@@ -3,6 +3,7 @@
 // 2,000 groups. Each group of figures works on a fresh copy of its list.
 // Prints one "name value unit" line per figure; figures of the grouped list
 // start with "grouped_". Usage: bench_list [--rows N] [--list-window-only]
+#include "bench/BenchSupport.h"
 #include "main/frame/ConfirmedActions.h"
 #include "main/frame/ListDatabaseSchema.h"
 #include "main/frame/Placement.h"
@@ -56,18 +57,6 @@ struct BenchContext
         std::fflush(stdout);
     }
 };
-
-double rssMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 double timed(const std::function<void()>& work)
 {
@@ -180,7 +169,7 @@ void listWindowFigures(BenchContext& b)
         settle();
     });
     b.report("startup_ms", startup, "ms");
-    b.report("startup_rss_mb", rssMb(), "MB");
+    b.report("startup_rss_mb", bench::rssMb(), "MB");
 
     const double open = timed([&] {
         w->OpenFolder(QStringLiteral("K%1").arg(b.figureFolder), b.figureFolderName);
@@ -188,7 +177,7 @@ void listWindowFigures(BenchContext& b)
         w->findChild<QTableView*>(QStringLiteral("Grd"))->viewport()->repaint();
     });
     b.report("open_folder_ms", open, "ms");
-    b.report("open_folder_rss_mb", rssMb(), "MB");
+    b.report("open_folder_rss_mb", bench::rssMb(), "MB");
 
     b.report("counters_ms", timed([&] {
                  RecipientCounters::statusTotals(b.db);

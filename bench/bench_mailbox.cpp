@@ -4,6 +4,7 @@
 // the main window's subscription run and then its bounce run.
 // Prints "mailbox_run_s <seconds> s" and "mailbox_rss_mb <peak MB> MB".
 // Usage: bench_mailbox [--rows N] [--messages M]
+#include "bench/BenchSupport.h"
 #include "mailaccounts/AccountSchema.h"
 #include "mailaccounts/MailboxChoices.h"
 #include "mailaccounts/cAccBounce.h"
@@ -30,17 +31,6 @@ namespace {
 QString address(qint64 i)
 {
     return QStringLiteral("r%1@example%2.com").arg(i).arg(i % 97);
-}
-
-double peakRssMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
 }
 
 void fillList(const QSqlDatabase& db, qint64 rows)
@@ -206,7 +196,7 @@ int main(int argc, char** argv)
                      qPrintable(r.errors.join(QStringLiteral("; "))));
     std::fprintf(stderr, "messages left in the mailbox: %d\n", pop.messageCount());
     std::printf("mailbox_run_s %.2f s\n", seconds);
-    std::printf("mailbox_rss_mb %.1f MB\n", peakRssMb());
+    std::printf("mailbox_rss_mb %.1f MB\n", bench::peakRssMb());
     const bool ok = reports.size() == 2 && reports[0].outcome == MailboxRunReport::Completed &&
                     reports[1].outcome == MailboxRunReport::Completed;
     return ok ? 0 : 1;

@@ -3,6 +3,7 @@
 // local aiosmtpd sink that discards what it receives. The pause between two
 // batches is set to 0 so the run is short; the figures do not depend on it.
 // Prints "name value unit" lines.
+#include "bench/BenchSupport.h"
 #include "main/frame/ListDatabaseSchema.h"
 #include "main/send/HistorySchema.h"
 #include "main/send/MailingStart.h"
@@ -30,23 +31,6 @@
 using platform::Database;
 
 namespace {
-
-void report(const char* name, double value, const char* unit)
-{
-    std::printf("%s %.3f %s\n", name, value, unit);
-    std::fflush(stdout);
-}
-
-double rssMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 double cpuMs()
 {
@@ -123,7 +107,7 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     const qint64 count = MailingStart::countSelected(list);
-    report("count_selected_ms", t.nsecsElapsed() / 1e6, "ms");
+    bench::report("count_selected_ms", t.nsecsElapsed() / 1e6, "ms");
 
     // The sink: aiosmtpd discarding every message.
     const quint16 port = freePort();
@@ -177,7 +161,7 @@ int main(int argc, char** argv)
     double rss10k = 0;
     QObject::connect(&engine, &SendEngine::progress, [&](qint64 sent, qint64, qint64) {
         if (sent == 10000)
-            rss10k = rssMb();
+            rss10k = bench::rssMb();
     });
     QObject::connect(&engine, &SendEngine::finished, &app, &QCoreApplication::quit);
     QElapsedTimer wall;
@@ -194,10 +178,10 @@ int main(int argc, char** argv)
     // The engine's own CPU: its thread (batches, database, merge, tracking
     // image). The SMTP worker's share (MIME text, socket calls, the waits for
     // the server's replies) is printed apart, with the whole process.
-    report("send_cpu_per_msg_ms", sent ? mainCpu / double(sent) : 0.0, "ms");
-    report("send_cpu_per_msg_process_ms", sent ? cpu / double(sent) : 0.0, "ms");
-    report("send_rss_mb_10k", rss10k, "MB");
-    report("send_rss_mb_100k", rssMb(), "MB");
+    bench::report("send_cpu_per_msg_ms", sent ? mainCpu / double(sent) : 0.0, "ms");
+    bench::report("send_cpu_per_msg_process_ms", sent ? cpu / double(sent) : 0.0, "ms");
+    bench::report("send_rss_mb_10k", rss10k, "MB");
+    bench::report("send_rss_mb_100k", bench::rssMb(), "MB");
     std::fprintf(stderr, "messages %lld, wall %.1f s\n", static_cast<long long>(sent), wall.elapsed() / 1000.0);
     sink.terminate();
     sink.waitForFinished(3000);

@@ -5,6 +5,7 @@
 // the rows and at all of them (it should not grow with the rows). The last
 // figure is the fake gateway alone: the ceiling of the send figure here.
 // Prints "name value unit" lines.
+#include "bench/BenchSupport.h"
 #include "main/frame/ListDatabaseSchema.h"
 #include "main/sms/SmsGateway.h"
 #include "main/sms/SmsRegistration.h"
@@ -26,29 +27,6 @@
 using platform::Database;
 
 namespace {
-
-void report(const char* name, double value, const char* unit)
-{
-    std::printf("%s %.3f %s\n", name, value, unit);
-    std::fflush(stdout);
-}
-
-double rssMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-qint64 argument(const QStringList& args, const QString& name, qint64 fallback)
-{
-    const qsizetype i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toLongLong() : fallback;
-}
 
 // A list of rows recipients in groups 1 to 10, all selected, each with its
 // own mobile number, names and a date; a tenth more rows unselected.
@@ -97,8 +75,8 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const qint64 rows = argument(args, QStringLiteral("--rows"), 100000);
-    const qint64 toSend = argument(args, QStringLiteral("--send"), 5000);
+    const qint64 rows = bench::argument(args, QStringLiteral("--rows"), 100000);
+    const qint64 toSend = bench::argument(args, QStringLiteral("--send"), 5000);
 
     QTemporaryDir dir;
     qputenv("POSTMIRE_DOCUMENTS", dir.filePath(QStringLiteral("docs")).toLocal8Bit());
@@ -124,17 +102,17 @@ int main(int argc, char* argv[])
             return 1;
         }
         if (n == rows) {
-            report("sms_register_ms", ms, "ms");
-            rssLarge = rssMb();
+            bench::report("sms_register_ms", ms, "ms");
+            rssLarge = bench::rssMb();
             campaign = r.campaignId;
         } else {
-            rssSmall = rssMb();
+            rssSmall = bench::rssMb();
         }
         list = QSqlDatabase();
         Database::close(name);
     }
-    report("sms_rss_mb", rssLarge, "MB");
-    report("sms_rss_tenth_mb", rssSmall, "MB");
+    bench::report("sms_rss_mb", rssLarge, "MB");
+    bench::report("sms_rss_tenth_mb", rssSmall, "MB");
 
     // Only the first --send messages are left to send.
     Database::exec(history,
@@ -164,8 +142,8 @@ int main(int argc, char* argv[])
     while (sender.step()) {
     }
     const double seconds = static_cast<double>(t.elapsed()) / 1000.0;
-    report("sms_send_per_s", static_cast<double>(sender.sent()) / seconds, "messages/s");
-    report("sms_sent", static_cast<double>(sender.sent()), "messages");
+    bench::report("sms_send_per_s", static_cast<double>(sender.sent()) / seconds, "messages/s");
+    bench::report("sms_sent", static_cast<double>(sender.sent()), "messages");
     {
         SmsGateway::Message m;
         m.username = QStringLiteral("u");
@@ -176,7 +154,7 @@ int main(int argc, char* argv[])
         g.start();
         for (int i = 0; i < 1000; ++i)
             client.send(m);
-        report("sms_fake_gateway_per_s", 1000000.0 / static_cast<double>(g.elapsed()), "requests/s");
+        bench::report("sms_fake_gateway_per_s", 1000000.0 / static_cast<double>(g.elapsed()), "requests/s");
     }
     return 0;
 }
