@@ -5,6 +5,7 @@
 #include "main/export/ui/frmDelFromTxt.h"
 #include "main/export/ui/frmExpDati.h"
 #include "main/language/bVAR.h"
+#include "tests/common/MessageCloser.h"
 #include "tests/main/export/ListFixture.h"
 
 #include <QApplication>
@@ -19,26 +20,7 @@
 
 namespace {
 
-// Closes every message dialog as soon as it shows and keeps its texts.
-class MessageCloser
-{
-public:
-    MessageCloser()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<TaskDialog*>(QApplication::activeModalWidget())) {
-                contents << d->content();
-                d->reject();
-            }
-        });
-        m_timer.start();
-    }
-    QStringList contents;
-
-private:
-    QTimer m_timer;
-};
+using testsupport::MessageCloser;
 
 class ExportWindowsTest : public ListFixture
 {

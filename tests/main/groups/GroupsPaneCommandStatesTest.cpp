@@ -2,6 +2,7 @@
 
 #include "common/ui/TaskDialog.h"
 #include "main/groups/GroupTree.h"
+#include "tests/common/MessageCloser.h"
 #include "tests/support/CaseName.h"
 
 #include <QAction>
@@ -16,23 +17,7 @@
 
 namespace {
 
-// Answers every message dialog as soon as it shows.
-class MessageCloser
-{
-public:
-    MessageCloser()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [] {
-            if (auto* d = qobject_cast<TaskDialog*>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        m_timer.start();
-    }
-
-private:
-    QTimer m_timer;
-};
+using testsupport::MessageCloser;
 
 class GroupsPaneCommandStates : public GroupsWindowFixture
 {

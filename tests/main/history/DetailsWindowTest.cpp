@@ -1,13 +1,13 @@
-#include "HistoryFixture.h"
+#include "HistoryWindowFixture.h"
 
 #include "common/ui/TaskDialog.h"
-#include "main/frame/ui/frmMessage.h"
 #include "main/history/MailingDetailModel.h"
 #include "main/history/ui/frmInviaFailed.h"
 #include "main/language/WindowTexts.h"
 #include "main/language/bVAR.h"
 #include "platform/ServersIni.h"
 #include "platform/TextFile.h"
+#include "tests/common/MessageCloser.h"
 #include "tests/common/ModalDriver.h"
 #include "tests/fixtures/HttpFixture.h"
 
@@ -21,43 +21,11 @@
 
 namespace {
 
-class MessageCloser
-{
-public:
-    MessageCloser()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<TaskDialog*>(QApplication::activeModalWidget())) {
-                contents << d->content();
-                d->reject();
-            }
-        });
-        m_timer.start();
-    }
-    QStringList contents;
+using testsupport::MessageCloser;
 
-private:
-    QTimer m_timer;
-};
-
-class DetailsWindow : public HistoryFixture
+class DetailsWindow : public HistoryWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        HistoryFixture::SetUp();
-        host = frmMessage::install(PostmireContext::instance());
-    }
-    void TearDown() override
-    {
-        delete host;
-        HistoryFixture::TearDown();
-    }
-    static QPushButton* button(const QWidget& w, const char* name)
-    {
-        return w.findChild<QPushButton*>(QString::fromLatin1(name));
-    }
     // Shows the window for a mailing as the openers do (non-modal here).
     void open(frmInviaFailed& w, qint64 id)
     {
@@ -72,7 +40,6 @@ protected:
             out << w.grid()->model()->index(r, MailingDetailModel::Email).data().toString();
         return out;
     }
-    frmMessage* host = nullptr;
 };
 
 TEST_F(DetailsWindow, ShowsOnlyThatMailingsRowsAndNothingForAMissingDatabase)

@@ -1,14 +1,14 @@
-#include "HistoryFixture.h"
+#include "HistoryWindowFixture.h"
 
 #include "common/MessageCodes.h"
 #include "common/ui/ProgressLucid.h"
 #include "common/ui/TaskDialog.h"
-#include "main/frame/ui/frmMessage.h"
 #include "main/history/MailingHistoryModel.h"
 #include "main/history/ui/HistoryDashboardPanel.h"
 #include "main/history/ui/frmHistory.h"
 #include "main/language/bVAR.h"
 #include "platform/ServersIni.h"
+#include "tests/common/MessageCloser.h"
 #include "tests/common/ModalDriver.h"
 #include "tests/fixtures/HttpFixture.h"
 
@@ -24,44 +24,11 @@
 
 namespace {
 
-// Closes every message dialog as soon as it shows and keeps what it said.
-class MessageCloser
-{
-public:
-    MessageCloser()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<TaskDialog*>(QApplication::activeModalWidget())) {
-                contents << d->content();
-                d->reject();
-            }
-        });
-        m_timer.start();
-    }
-    QStringList contents;
+using testsupport::MessageCloser;
 
-private:
-    QTimer m_timer;
-};
-
-class HistoryWindow : public HistoryFixture
+class HistoryWindow : public HistoryWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        HistoryFixture::SetUp();
-        host = frmMessage::install(PostmireContext::instance());
-    }
-    void TearDown() override
-    {
-        delete host;
-        HistoryFixture::TearDown();
-    }
-    static QPushButton* button(const QWidget& w, const char* name)
-    {
-        return w.findChild<QPushButton*>(QString::fromLatin1(name));
-    }
     static QString label(const QWidget& w, const char* name)
     {
         return w.findChild<QLabel*>(QString::fromLatin1(name))->text();
@@ -74,7 +41,6 @@ protected:
         m.read = read;
         return m;
     }
-    frmMessage* host = nullptr;
 };
 
 TEST_F(HistoryWindow, ListsTheMailingsNewestFirstWithTheNewestChosen)

@@ -19,6 +19,7 @@
 #include "platform/Database.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "tests/common/MessageCloser.h"
 #include "tests/fixtures/SmtpSink.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -42,26 +43,7 @@ using platform::Database;
 
 namespace {
 
-// Closes every message dialog as soon as it shows and keeps its texts.
-class MessageCloser
-{
-public:
-    MessageCloser()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* d = qobject_cast<TaskDialog*>(QApplication::activeModalWidget())) {
-                contents << d->content();
-                d->reject();
-            }
-        });
-        m_timer.start();
-    }
-    QStringList contents;
-
-private:
-    QTimer m_timer;
-};
+using testsupport::MessageCloser;
 
 class SendWindowBehaviour : public SendWindowFixture
 {
