@@ -54,7 +54,9 @@ TEST_F(LanguageFileTest, EnglishGivesEnglishMessagesAndCaptions)
 {
     ASSERT_TRUE(QFileInfo::exists(builtLanguageFile()));
     const bLANG::LanguageState state = load(builtLanguageFile(), QStringLiteral("English"));
-    EXPECT_EQ(state.names, (QStringList{QStringLiteral("Italiano"), QStringLiteral("English")}));
+    EXPECT_EQ(state.names,
+              (QStringList{QStringLiteral("Italiano"), QStringLiteral("English"), QString::fromUtf8("Espa\xc3\xb1ol"),
+                           QStringLiteral("Brasil"), QStringLiteral("Russo"), QStringLiteral("Cinese")}));
     EXPECT_EQ(state.LINGUA_CORRENTE, 2);
     EXPECT_EQ(bVAR::Attenzione, QStringLiteral("Attention"));
     EXPECT_EQ(bVAR::xxxLocalita, QStringLiteral("Town"));
