@@ -31,6 +31,8 @@ PACKAGES=(
   at fonts-dseg
   # the world picture of the map of readers (scripts/worldmap/make-world-map.sh)
   gmt gmt-gshhg-low
+  # the interface languages: Cyrillic (Russian) and simplified Chinese texts
+  fonts-dejavu fonts-noto-cjk
 )
 
 # Scheduled SMS campaigns need the at daemon running (containers start no services).

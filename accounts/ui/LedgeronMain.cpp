@@ -93,6 +93,11 @@ int Main(QApplication& app)
                        .arg(window.isVisible() ? 1 : 0)
                        .arg(window.TB->selectedIndex())
                        .arg(window.windowTitle()));
+            // The tab captions show which language the window took.
+            QStringList tabs;
+            for (int i = 0; i < window.TB->count(); ++i)
+                tabs << window.TB->caption(i);
+            report(QStringLiteral("MAIN_WINDOW_TEXTS ") + tabs.join(u'|'));
             window.close();
         });
     }

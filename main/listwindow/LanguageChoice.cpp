@@ -55,7 +55,7 @@ bool CheckLanguage(const QString& folder, QString* tickedCode, QString* error)
     if (!platform::TextFile::readLines(QDir(folder).filePath(QString::fromLatin1(FileName)), &lines, error))
         return false;
     const QString first = lines.value(0);
-    for (const QString& code : {QStringLiteral("ITA"), QStringLiteral("ENG"), QStringLiteral("ESP")}) {
+    for (const QString& code : codes()) {
         if (first == nameOf(code))
             *tickedCode = code;
     }

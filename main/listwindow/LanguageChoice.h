@@ -19,10 +19,9 @@ QString nameOf(const QString& code); // empty for an unknown code
 // write failure.
 bool SelectLanguage(const QString& code, const QString& folder, QString* error = nullptr);
 
-// The code whose menu entry is ticked: "ITA", "ENG" or "ESP" when the first
-// line is exactly that language's name; empty otherwise (also for Brasil,
-// Russo and Cinese, which have no entry). False with *error when the file
-// cannot be read.
+// The code whose menu entry is ticked: the code of the language whose name
+// the first line is exactly (every language of the menu, since each has its
+// texts); empty otherwise. False with *error when the file cannot be read.
 bool CheckLanguage(const QString& folder, QString* tickedCode, QString* error = nullptr);
 
 // The maker's page for a language code: the site's home page, or its video

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTextStream>
 #include <QTimer>
@@ -206,6 +207,11 @@ int Main(QApplication& app, const MainWindow& mainWindow)
             // What a test run checks: the main window as the user would see it.
             QTextStream(stdout) << "MAIN_WINDOW visible=" << (main->isVisible() ? 1 : 0)
                                 << " title=" << main->windowTitle() << Qt::endl;
+            // The menu titles show which language the window took.
+            QStringList menus;
+            for (const QAction* a : main->menuBar()->actions())
+                menus << a->text();
+            QTextStream(stdout) << "MAIN_WINDOW_TEXTS " << menus.join(u'|') << Qt::endl;
             main->close();
         });
     }

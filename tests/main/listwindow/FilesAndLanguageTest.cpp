@@ -157,7 +157,7 @@ TEST(LanguageChoiceTest, EnglishIsTwentyBytes)
     EXPECT_EQ(ticked, QStringLiteral("ENG"));
 }
 
-TEST(LanguageChoiceTest, SixLanguagesAndOnlyThreeTicks)
+TEST(LanguageChoiceTest, EachOfTheSixLanguagesIsTickedAfterItIsChosen)
 {
     const QString folder = testsupport::TestEnvironment::scratchFolder();
     EXPECT_EQ(LanguageChoice::codes().size(), 6);
@@ -165,8 +165,7 @@ TEST(LanguageChoiceTest, SixLanguagesAndOnlyThreeTicks)
         ASSERT_TRUE(LanguageChoice::SelectLanguage(code, folder));
         QString ticked;
         ASSERT_TRUE(LanguageChoice::CheckLanguage(folder, &ticked));
-        const bool menu = code == QLatin1String("ITA") || code == QLatin1String("ENG") || code == QLatin1String("ESP");
-        EXPECT_EQ(ticked, menu ? code : QString()) << code.toStdString();
+        EXPECT_EQ(ticked, code) << code.toStdString();
     }
     EXPECT_FALSE(LanguageChoice::SelectLanguage(QStringLiteral("XXX"), folder));
 }
