@@ -15,6 +15,7 @@
 #include "accounts/ui/frmBounceRules.h"
 #include "accounts/ui/frmSplash.h"
 #include "common/AboutInfo.h"
+#include "common/CommonButtonText.h"
 #include "common/MessageCodes.h"
 #include "common/ui/ProgressLucid.h"
 #include "common/ui/Rectangle.h"
@@ -626,6 +627,16 @@ QString frmMain::applicationTitle() const
 QString frmMain::projectName() const
 {
     return LedgeronContext::projectName();
+}
+
+QString frmMain::commonButtonCaption(int buttonId) const
+{
+    const QString& language = LedgeronContext::instance().appliedLanguage;
+    if (buttonId == TaskDialog::YesButton)
+        return CommonButtonText::caption(language, CommonButtonText::Yes);
+    if (buttonId == TaskDialog::NoButton)
+        return CommonButtonText::caption(language, CommonButtonText::No);
+    return {};
 }
 
 void frmMain::buttonClicked(TaskDialog& dialog, int buttonId)

@@ -115,6 +115,8 @@ public:
     QString applicationTitle() const override;
     QString projectName() const override;
     void buttonClicked(TaskDialog& dialog, int buttonId) override;
+    // Yes and No in the language the texts were applied in.
+    QString commonButtonCaption(int buttonId) const override;
 
     // The splash window of the language step (shown while the step reads).
     frmSplash* splash() const { return m_splash; }

@@ -22,8 +22,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
 
@@ -162,6 +164,13 @@ int Main(QApplication& app)
         QTimer::singleShot(exitAfter, main, [main] {
             QTextStream(stdout) << "MAIN_WINDOW visible=" << (main->isVisible() ? 1 : 0)
                                 << " title=" << main->windowTitle() << Qt::endl;
+            // The menu titles and tab captions show which language the window took.
+            QStringList texts;
+            for (const QAction* a : main->menuBar()->actions())
+                texts << a->text();
+            for (int i = 0; i < main->Tbs->count(); ++i)
+                texts << main->Tbs->tabText(i);
+            QTextStream(stdout) << "MAIN_WINDOW_TEXTS " << texts.join(u'|') << Qt::endl;
             main->close();
         });
     }

@@ -1,5 +1,6 @@
 #include "editor/ui/frmMessage.h"
 
+#include "common/CommonButtonText.h"
 #include "common/ErrorReport.h"
 #include "common/MessageCodes.h"
 #include "common/ui/TaskDialog.h"
@@ -57,11 +58,11 @@ QIcon frmMessage::programIcon() const
 
 QString frmMessage::commonButtonCaption(int buttonId) const
 {
-    if (buttonId != TaskDialog::YesButton)
-        return {};
-    if (m_language.isEmpty() || m_language.compare(QStringLiteral("Italiano"), Qt::CaseInsensitive) == 0)
-        return {};
-    return QStringLiteral("Yes");
+    if (buttonId == TaskDialog::YesButton)
+        return CommonButtonText::caption(m_language, CommonButtonText::Yes);
+    if (buttonId == TaskDialog::NoButton)
+        return CommonButtonText::caption(m_language, CommonButtonText::No);
+    return {};
 }
 
 void frmMessage::setImageSource(std::function<QString()> address, std::function<QString()> workFolder)

@@ -30,7 +30,7 @@ public:
     QString projectName() const override { return QStringLiteral("Quillet"); }
     // The Yes button speaks the editor's language (the dialogs' own caption is Italian).
     QString commonButtonCaption(int buttonId) const override;
-    // Name of the language the texts were applied in ("Italiano", "English").
+    // Name of the language the texts were applied in ("Italiano", "English", ...).
     void setLanguageName(const QString& name) { m_language = name; }
     void buttonClicked(TaskDialog& dialog, int buttonId) override;
 

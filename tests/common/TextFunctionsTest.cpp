@@ -1,3 +1,4 @@
+#include "common/CommonButtonText.h"
 #include "common/bFunctions.h"
 
 #include "platform/Paths.h"
@@ -220,3 +221,23 @@ TEST_F(LanguageName, BlankFirstLineGivesEmptyWithoutError)
 }
 
 } // namespace
+
+// ---- Yes and No of the message dialogs in the interface languages
+
+TEST(CommonButtonText, YesAndNoInEachLanguageAndTheItalianOnesKept)
+{
+    struct Case
+    {
+        const char* language;
+        const char* yes; // "" keeps the dialog's own Italian caption
+        const char* no;
+    };
+    const Case cases[] = {
+        {"Italiano", "", ""},   {"English", "Yes", ""}, {"Español", "Sí", ""}, {"Brasil", "Sim", "Não"},
+        {"Russo", "Да", "Нет"}, {"Cinese", "是", "否"}, {"english", "", ""},   {"", "", ""}};
+    for (const Case& c : cases) {
+        const QString language = QString::fromUtf8(c.language);
+        EXPECT_EQ(CommonButtonText::caption(language, CommonButtonText::Yes), QString::fromUtf8(c.yes)) << c.language;
+        EXPECT_EQ(CommonButtonText::caption(language, CommonButtonText::No), QString::fromUtf8(c.no)) << c.language;
+    }
+}

@@ -97,6 +97,17 @@ TEST_F(StartedInLanguage, EnglishTextsAndWindowsBuiltLaterTakeTheirs)
     EXPECT_EQ(gallery->findChild<QTabWidget*>(QStringLiteral("tbModelli"))->tabText(1), QStringLiteral("Simple"));
 }
 
+TEST_F(StartedInLanguage, RussianTextsAndTheDialogsYesAndNo)
+{
+    start(QStringLiteral("Russo"));
+    EXPECT_EQ(caption(window, "cmdNewMess"), QString::fromUtf8("Новое сообщение"));
+    EXPECT_EQ(window->Tbs->tabText(1), QString::fromUtf8("Исходный код"));
+    EXPECT_EQ(bVAR::MessSalva2, QString::fromUtf8("Сохранить изменения перед продолжением?"));
+    // The save question's buttons speak Russian, not the dialog's Italian.
+    EXPECT_EQ(host->commonButtonCaption(TaskDialog::YesButton), QString::fromUtf8("Да"));
+    EXPECT_EQ(host->commonButtonCaption(TaskDialog::NoButton), QString::fromUtf8("Нет"));
+}
+
 TEST_F(StartedInLanguage, PlacementIsReadAtStartAndWrittenAtClose)
 {
     QDir().mkpath(platform::Paths::dataFolder());

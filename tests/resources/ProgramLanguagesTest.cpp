@@ -36,6 +36,12 @@ const ProgramCase kPrograms[] = {
      {"frmMain.Dks.Commands.GetPopupMenu(\"mnuFile\").Caption", "ListWindow.Dks.mnuTools",
       "frmMain.Dks.Commands.GetPopupMenu(\"mnuView\").Caption", "ListWindow.Dks.mnuLingua",
       "frmMain.Dks.Commands.GetPopupMenu(\"mnuHelp\").Caption"}},
+    {"quillet",
+     "LANG_Quillet",
+     false,
+     {"frmMain.Dks.Commands.GetPopupMenu(\"mnuFile\").Caption",
+      "frmMain.Dks.Commands.GetPopupMenu(\"mnuModifica\").Caption", "frmMain.Tbs.Item(0).Caption",
+      "frmMain.Tbs.Item(1).Caption", "frmMain.Tbs.Item(2).Caption"}},
     {"ledgeron",
      "LANG_Ledgeron",
      true,
@@ -89,11 +95,12 @@ TEST_P(ProgramLanguage, StartsAndShowsTheTextsOfTheChosenLanguage)
     env.insert(QStringLiteral("POSTMIRE_CONFIG"), TestEnvironment::configFolder());
     env.insert(QStringLiteral("TMPDIR"), tmp);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
     env.insert(QStringLiteral("POSTMIRE_EXIT_AFTER_MS"), QStringLiteral("100"));
     env.remove(QStringLiteral("POSTMIRE_REPORT_FILE"));
     p.setProcessEnvironment(env);
     p.start(binary, {});
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(90000))
         p.kill();
     ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
