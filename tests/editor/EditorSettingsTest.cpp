@@ -100,7 +100,7 @@ TEST(EditorTexts, MessageStringsAndCaptionsAreKeptByKey)
     EditorTexts::clear();
 }
 
-// The shipped language file gives every key an Italian and an English text.
+// The shipped language file gives every key a text in each of its six languages.
 class ShippedLanguage : public ::testing::TestWithParam<int>
 {
 };
@@ -111,8 +111,9 @@ TEST_P(ShippedLanguage, EveryKeyHasItsText)
     const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/LANG_Quillet.lng");
     ASSERT_TRUE(QFileInfo(file).isFile());
     const QString choice = scratch(QStringLiteral("LANGz.lng"));
-    ASSERT_TRUE(platform::TextFile::writeLines(
-        choice, {language == 1 ? QStringLiteral("Italiano") : QStringLiteral("English")}));
+    const QStringList names = {QStringLiteral("Italiano"), QStringLiteral("English"), QString::fromUtf8("Español"),
+                               QStringLiteral("Brasil"),   QStringLiteral("Russo"),   QStringLiteral("Cinese")};
+    ASSERT_TRUE(platform::TextFile::writeLines(choice, {names.at(language - 1)}));
     QSet<QString> seen;
     QHash<QString, QString> texts;
     const bLANG::LanguageState state = bLANG::CaricaLingua(
@@ -122,7 +123,7 @@ TEST_P(ShippedLanguage, EveryKeyHasItsText)
             texts.insert(key, text);
         },
         {}, choice);
-    EXPECT_EQ(state.NUM_LINGUE, 2);
+    EXPECT_EQ(state.NUM_LINGUE, 6);
     EXPECT_EQ(state.LINGUA_CORRENTE, language);
     for (const QString& key : EditorTexts::keys()) {
         EXPECT_TRUE(seen.contains(key)) << key.toStdString();
@@ -130,11 +131,12 @@ TEST_P(ShippedLanguage, EveryKeyHasItsText)
     }
     for (const QString& name : bVAR::names())
         EXPECT_FALSE(texts.value(QStringLiteral("bVAR.") + name).isEmpty()) << name.toStdString();
-    EXPECT_EQ(texts.value(QStringLiteral("bVAR.MessSalvaAnnulla")),
-              language == 1 ? QStringLiteral("Annulla") : QStringLiteral("Cancel"));
+    const QStringList cancel = {QStringLiteral("Annulla"),  QStringLiteral("Cancel"),    QStringLiteral("Cancelar"),
+                                QStringLiteral("Cancelar"), QString::fromUtf8("Отмена"), QString::fromUtf8("取消")};
+    EXPECT_EQ(texts.value(QStringLiteral("bVAR.MessSalvaAnnulla")), cancel.at(language - 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ShippedLanguage, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedLanguage, ::testing::Range(1, 7));
 
 // ---------------------------------------------------------------- placement file
 
