@@ -103,7 +103,7 @@ const char* const kColumns[] = {"email", "rgs", "nom", "ind", "cap", "loc", "pro
 MappedImport::Request request(const QString& csv, int mode, bool newGroup)
 {
     MappedImport::Request r;
-    r.source = {SourceSpec::Kind::Text, csv, QStringLiteral(";"), {}, {}};
+    r.source = {SourceChoice::Kind::Text, csv, QStringLiteral(";"), {}, {}};
     r.sourceFieldCount = 10;
     for (int c = 0; c < 10; ++c)
         r.links.append({QString::number(c), c, QString::fromLatin1(kColumns[c])});

@@ -59,7 +59,7 @@ struct Opened
 class Reader
 {
 public:
-    Reader(const SourceSpec& spec, int minFields) : m_spec(spec), m_minFields(minFields)
+    Reader(const SourceChoice& sourceDef, int minFields) : m_sourceDef(sourceDef), m_minFields(minFields)
     {
         m_thread = std::thread([this] { work(); });
     }
@@ -91,7 +91,7 @@ public:
 private:
     void work()
     {
-        std::unique_ptr<RowSource> source = m_spec.create();
+        std::unique_ptr<RowSource> source = m_sourceDef.create();
         Opened o;
         o.ok = source && source->open(&o.error);
         if (o.ok) {
@@ -148,7 +148,7 @@ private:
         }
     }
 
-    SourceSpec m_spec;
+    SourceChoice m_sourceDef;
     int m_minFields;
     RowPipe m_pipe;
     std::mutex m_mutex;
@@ -176,7 +176,7 @@ ImportResult run(const QSqlDatabase& db, const Request& request, const std::atom
     // The source first: one that cannot be opened leaves no group behind.
     // Rows are read and prepared on a thread of their own while this one
     // writes.
-    const bool textSource = request.source.kind == SourceSpec::Kind::Text;
+    const bool textSource = request.source.kind == SourceChoice::Kind::Text;
     Reader reader(request.source, textSource ? request.sourceFieldCount : 0);
     const Opened opened = reader.opened();
     if (!opened.ok)

@@ -23,7 +23,7 @@ struct Link
 
 struct Request
 {
-    SourceSpec source;
+    SourceChoice source;
     int sourceFieldCount = 0; // source fields listed (a shorter text line is refused)
     QList<Link> links;        // taken once, when the import starts
     int mode = 0;             // ImportTypes::ModeAll / ModeOnlyNew

@@ -5,7 +5,7 @@
 #include "main/import/OdbcSource.h"
 #include "main/import/TextSource.h"
 
-std::unique_ptr<RowSource> SourceSpec::create() const
+std::unique_ptr<RowSource> SourceChoice::create() const
 {
     switch (kind) {
     case Kind::Text:

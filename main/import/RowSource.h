@@ -40,7 +40,7 @@ public:
 };
 
 // What identifies a source, so the import's thread can open it itself.
-struct SourceSpec
+struct SourceChoice
 {
     enum class Kind { None, Text, Excel, Access, Odbc };
     Kind kind = Kind::None;

@@ -381,24 +381,24 @@ bool ImportSourcePanels::selectKey(QTreeWidget* t, const QString& key)
     return false;
 }
 
-SourceSpec ImportSourcePanels::sourceSpec(ImportTypes::SourceType type) const
+SourceChoice ImportSourcePanels::sourceSpec(ImportTypes::SourceType type) const
 {
-    SourceSpec s;
+    SourceChoice s;
     switch (type) {
     case ImportTypes::SourceType::MsAccess:
-        s = {SourceSpec::Kind::Access, txtPathAccess->text(), {}, TABELLA_SELEZIONATA, {}};
+        s = {SourceChoice::Kind::Access, txtPathAccess->text(), {}, TABELLA_SELEZIONATA, {}};
         break;
     case ImportTypes::SourceType::MsExcel:
-        s = {SourceSpec::Kind::Excel, txtPathExcel->text(), {}, TABELLA_SELEZIONATA, {}};
+        s = {SourceChoice::Kind::Excel, txtPathExcel->text(), {}, TABELLA_SELEZIONATA, {}};
         break;
     case ImportTypes::SourceType::FileTXT:
-        s = {SourceSpec::Kind::Text, txtPathTXT->text(), txtSep->text(), {}, {}};
+        s = {SourceChoice::Kind::Text, txtPathTXT->text(), txtSep->text(), {}, {}};
         break;
     case ImportTypes::SourceType::FileCSV:
-        s = {SourceSpec::Kind::Text, txtPathCSV->text(), QStringLiteral(";"), {}, {}};
+        s = {SourceChoice::Kind::Text, txtPathCSV->text(), QStringLiteral(";"), {}, {}};
         break;
     case ImportTypes::SourceType::MsSQL:
-        s = {SourceSpec::Kind::Odbc, {}, {}, TABELLA_SELEZIONATA, GetConnessioneSQL()};
+        s = {SourceChoice::Kind::Odbc, {}, {}, TABELLA_SELEZIONATA, GetConnessioneSQL()};
         break;
     default:
         break;

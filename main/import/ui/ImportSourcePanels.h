@@ -57,7 +57,7 @@ public:
     static bool selectKey(QTreeWidget* tree, const QString& key);
 
     // What the import opens on its own thread for a mapped type.
-    SourceSpec sourceSpec(ImportTypes::SourceType type) const;
+    SourceChoice sourceSpec(ImportTypes::SourceType type) const;
 
     QString TABELLA_SELEZIONATA;
 

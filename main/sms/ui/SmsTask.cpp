@@ -23,22 +23,22 @@ void setRunner(Runner r)
     runner() = std::move(r);
 }
 
-int show(QWidget* owner, const Spec& spec)
+int show(QWidget* owner, const TaskText& task)
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     TaskDialog dialog(owner);
     dialog.reset();
-    dialog.setWindowTitle(spec.title);
-    dialog.setMainInstruction(spec.instruction);
-    dialog.setContent(spec.content);
+    dialog.setWindowTitle(task.title);
+    dialog.setMainInstruction(task.instruction);
+    dialog.setContent(task.content);
     if (MessageHost* h = bMessage::host())
         dialog.setProgramIcon(h->programIcon());
-    dialog.setMainIcon(spec.icon);
-    dialog.setFooter(spec.footer);
+    dialog.setMainIcon(task.icon);
+    dialog.setFooter(task.footer);
     dialog.setFooterIcon(6);
     dialog.setHyperlinksEnabled(true);
-    dialog.setCommonButtons(spec.buttons == YesNo ? (TaskDialog::YesButton | TaskDialog::NoButton)
+    dialog.setCommonButtons(task.buttons == YesNo ? (TaskDialog::YesButton | TaskDialog::NoButton)
                                                   : TaskDialog::OkButton);
     if (runner())
         return runner()(dialog);

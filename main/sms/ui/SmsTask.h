@@ -13,7 +13,7 @@ namespace SmsTask {
 
 enum Buttons { Ok, YesNo };
 
-struct Spec
+struct TaskText
 {
     QString title;
     QString instruction;
@@ -25,11 +25,11 @@ struct Spec
 
 // Shows the dialog modally; the identifier of the button that closed it
 // (TaskDialog::YesButton for Yes), 0 when closed otherwise.
-int show(QWidget* owner, const Spec& spec);
-inline bool ask(QWidget* owner, Spec spec)
+int show(QWidget* owner, const TaskText& task);
+inline bool ask(QWidget* owner, TaskText task)
 {
-    spec.buttons = YesNo;
-    return show(owner, spec) == 2;
+    task.buttons = YesNo;
+    return show(owner, task) == 2;
 }
 
 // Tests answer the dialogs instead of a person: the runner gets each

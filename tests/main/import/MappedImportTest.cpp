@@ -23,7 +23,7 @@ protected:
                                       QList<QPair<int, const char*>> links)
     {
         MappedImport::Request r;
-        r.source.kind = SourceSpec::Kind::Text;
+        r.source.kind = SourceChoice::Kind::Text;
         r.source.path = path;
         r.source.separator = separator;
         r.sourceFieldCount = fieldCount;
@@ -217,7 +217,7 @@ TEST_F(MappedImportTest, ExcelSheetImportsThroughItsHeaderRow)
     EXPECT_EQ(sheets.at(1).key, QStringLiteral("K2_Vuoto"));
 
     MappedImport::Request req;
-    req.source = {SourceSpec::Kind::Excel, xls, {}, QStringLiteral("Contatti"), {}};
+    req.source = {SourceChoice::Kind::Excel, xls, {}, QStringLiteral("Contatti"), {}};
     req.links = {{QStringLiteral("Mail"), 0, QStringLiteral("email")},
                  {QStringLiteral("Ragione"), 1, QStringLiteral("rgs")},
                  {QStringLiteral("Numero"), 2, QStringLiteral("cell")}};
@@ -255,7 +255,7 @@ TEST_F(MappedImportTest, AccessTablesAreListedAndImported)
     ASSERT_TRUE(customers.columns().contains(QStringLiteral("CompanyName")));
 
     MappedImport::Request req;
-    req.source = {SourceSpec::Kind::Access, mdb, {}, QStringLiteral("Customers"), {}};
+    req.source = {SourceChoice::Kind::Access, mdb, {}, QStringLiteral("Customers"), {}};
     req.links = {{QStringLiteral("CompanyName"), 1, QStringLiteral("rgs")},
                  {QStringLiteral("City"), 5, QStringLiteral("loc")}};
     req.target.selectedKey = QStringLiteral("K%1").arg(group);
@@ -321,7 +321,7 @@ TEST_F(MappedImportTest, OdbcTablesAreListedAndImported)
     EXPECT_EQ(objects.at(1).kind, SourceObject::Kind::Table);
 
     MappedImport::Request req;
-    req.source = {SourceSpec::Kind::Odbc, {}, {}, QStringLiteral("Clienti"), connection};
+    req.source = {SourceChoice::Kind::Odbc, {}, {}, QStringLiteral("Clienti"), connection};
     req.links = {{QStringLiteral("Mail"), 0, QStringLiteral("email")},
                  {QStringLiteral("Nome"), 1, QStringLiteral("nom")},
                  {QStringLiteral("Codice"), 2, QStringLiteral("campo1")}};
