@@ -31,10 +31,12 @@ TEST_P(CommandLine, ReadsTheCampaignNumber)
         args << QString::fromUtf8(a);
     const TextvaneCommandLine r = TextvaneCommandLine::parse(args);
     EXPECT_EQ(r.outcome, GetParam().outcome) << r.error.toStdString();
-    if (r.outcome == TextvaneCommandLine::Outcome::Campaign)
+    if (r.outcome == TextvaneCommandLine::Outcome::Campaign) {
         EXPECT_EQ(r.id, GetParam().id);
-    if (r.outcome == TextvaneCommandLine::Outcome::Invalid)
+    }
+    if (r.outcome == TextvaneCommandLine::Outcome::Invalid) {
         EXPECT_FALSE(r.error.isEmpty());
+    }
 }
 
 using O = TextvaneCommandLine::Outcome;
