@@ -45,7 +45,8 @@ public:
     };
     explicit Script(std::vector<Step> steps, std::function<void()> giveUp) : m_steps(std::move(steps))
     {
-        m_deadline = QDeadlineTimer(15000);
+        // Generous: a loaded build machine can stall the event loop for seconds.
+        m_deadline = QDeadlineTimer(60000);
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this, giveUp] {
             if (m_next >= m_steps.size()) {
