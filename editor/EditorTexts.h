@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/WindowTextStore.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,29 +41,14 @@ struct EditorTextTarget
 // of neither table is ignored. Window texts are kept for the whole run so a
 // window built later takes its own when it is built (EditorTextsUi), and
 // windows already built follow through the listener.
-class EditorTexts
+class EditorTexts : public WindowTextStore<EditorTexts, EditorTextTarget>
 {
 public:
-    struct Entry
-    {
-        QString key;
-        EditorTextTarget target;
-        QString text;
-    };
-
-    // Every window-text key, in table order (152).
-    static const QStringList& keys();
-    static bool isKey(const QString& key);
+    // Every window-text key, in table order (152): EditorTextKeys.inc.
+    static QStringList keyTable();
 
     // The sink of the language loader: "bVAR.<Name>" sets a message string,
     // a window-text key is kept (a later text replaces an earlier one) and
     // told to the listener. False for keys of neither table.
     static bool assign(const QString& key, const QString& text);
-    // The texts kept for one window, in the order they arrived.
-    static QList<Entry> textsOf(const QString& window);
-    // Forgets every window text (tests).
-    static void clear();
-
-    using Listener = std::function<void(const Entry&)>;
-    static void setListener(Listener listener);
 };

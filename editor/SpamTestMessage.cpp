@@ -1,12 +1,10 @@
 #include "editor/SpamTestMessage.h"
 
-#include "mailaccounts/cAccBase.h"
-#include "mailaccounts/cAccMitt.h"
+#include "mailaccounts/SenderAccounts.h"
 #include "messagefile/BodyImages.h"
 #include "messagefile/HtmlDocument.h"
 #include "messagefile/MessageFile.h"
 #include "messagefile/UnpackedMessage.h"
-#include "platform/Database.h"
 #include "platform/Paths.h"
 #include "platform/SmtpComponent.h"
 #include "platform/SmtpMimeComposer.h"
@@ -18,91 +16,22 @@
 
 namespace {
 
-SpamTestAccount fromCurrent(const cAccMitt& a)
+bool isOpen(const QSqlDatabase& db)
 {
-    SpamTestAccount s;
-    s.id = a.ID();
-    s.nome = a.Nome();
-    s.email = a.Email();
-    s.useSmtp = a.UseSmtp();
-    s.server = a.Server();
-    s.porta = a.Porta();
-    s.auth = a.Auth();
-    s.user = a.User();
-    s.password = a.Password();
-    s.tipoSsl = a.TipoSSL();
-    return s;
+    return db.isValid() && db.isOpen();
 }
-
-const QString Marker = QStringLiteral("<READCOUNTER>");
 
 } // namespace
 
-QString SpamTestAccount::caption() const
-{
-    return nome + QStringLiteral(" [") + email + u']';
-}
-
 QList<SpamTestAccount> SpamTestMessage::CaricaElencoAccount(const QSqlDatabase& accountDb, QString* error)
 {
-    QList<SpamTestAccount> out;
-    if (!accountDb.isValid() || !accountDb.isOpen())
-        return out;
-    try {
-        cAccMitt acc;
-        acc.setAccountConnection(accountDb);
-        QList<qint64> ids;
-        QSqlQuery q = acc.Records();
-        const QString key = acc.FieldName(0);
-        while (q.next())
-            ids << q.value(key).toLongLong();
-        q = QSqlQuery();
-        for (qint64 id : ids)
-            if (acc.MoveTo(id) && acc.TestState() == cAccBase::Passed)
-                out << fromCurrent(acc);
-    } catch (const platform::DatabaseError& e) {
-        if (error)
-            *error = e.text();
-    }
-    return out;
+    return isOpen(accountDb) ? SenderAccounts::listTested(accountDb, error) : QList<SpamTestAccount>();
 }
 
 std::optional<SpamTestAccount> SpamTestMessage::CaricaAccountDaId(const QSqlDatabase& accountDb, qint64 id,
                                                                   QString* error)
 {
-    if (!accountDb.isValid() || !accountDb.isOpen())
-        return std::nullopt;
-    try {
-        cAccMitt acc;
-        acc.setAccountConnection(accountDb);
-        if (acc.MoveTo(id))
-            return fromCurrent(acc);
-    } catch (const platform::DatabaseError& e) {
-        if (error)
-            *error = e.text();
-    }
-    return std::nullopt;
-}
-
-QString SpamTestMessage::InserisciTag_READCOUNTER(const QString& html, bool counterOn)
-{
-    QString s = html;
-    s.remove(Marker);
-    if (counterOn) {
-        s.replace(QStringLiteral("</BODY>"), Marker + QStringLiteral("</BODY>"));
-        s.replace(QStringLiteral("</body>"), Marker + QStringLiteral("</body>"));
-        s.replace(QStringLiteral("</Body>"), Marker + QStringLiteral("</Body>"));
-    }
-    return s;
-}
-
-QString SpamTestMessage::EliminaTag_DESIGNTIMESP(const QString& html)
-{
-    QString s = html;
-    for (const char* t : {"DESIGNTIMESP=\"-1\"", "designtimesp=\"-1\"", "DESIGNTIMESP='-1'", "designtimesp='-1'",
-                          "DESIGNTIMESP=-1", "designtimesp=-1"})
-        s.remove(QString::fromLatin1(t));
-    return s;
+    return isOpen(accountDb) ? SenderAccounts::load(accountDb, id, error) : std::nullopt;
 }
 
 QString SpamTestMessage::counterImage(const QString& counterHost)
@@ -115,11 +44,7 @@ QString SpamTestMessage::counterImage(const QString& counterHost)
 
 QString SpamTestMessage::SostituisciTag_READCOUNTER(const QString& html, bool counterOn, const QString& counterHost)
 {
-    if (!counterOn)
-        return html;
-    QString s = html;
-    s.replace(Marker, counterImage(counterHost));
-    return s;
+    return counterOn ? ReadCounter(html, counterImage(counterHost), true) : html;
 }
 
 QString SpamTestMessage::hostOf(const QString& baseUrl)
@@ -158,29 +83,7 @@ void SpamTestMessage::setupServer(SmtpComponent& smtp, const SpamTestAccount& a,
         if (a.auth) {
             smtp.SetUserName(a.user);
             smtp.SetPassword(a.password);
-            switch (a.tipoSsl) {
-            case 0:
-                smtp.DisableSecureLayer();
-                smtp.SetServerPort(a.porta);
-                break;
-            case 1:
-                smtp.EnableSecureLayer();
-                smtp.SetSecureStartMode(0);
-                smtp.SetServerPort(a.porta);
-                break;
-            case 2:
-                smtp.EnableSecureLayer();
-                smtp.SetSecureStartMode(1);
-                smtp.SetServerPort(a.porta);
-                break;
-            case 3:
-                smtp.EnableSecureLayer();
-                smtp.SetSecureStartMode(1);
-                smtp.SetAutoSecurity(true);
-                break;
-            default:
-                break;
-            }
+            SenderAccounts::applySecurity(smtp, a);
         }
     } else {
         smtp.SetServerAddress(QString());

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/BodyMarkers.h"
+#include "mailaccounts/SenderAccount.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -10,22 +13,7 @@
 class SmtpComponent;
 
 // A sender account as the spam test uses it.
-struct SpamTestAccount
-{
-    qint64 id = 0;
-    QString nome;
-    QString email;
-    bool useSmtp = false;
-    QString server;
-    int porta = 25;
-    bool auth = false;
-    QString user;
-    QString password; // never logged or shown
-    int tipoSsl = 0;  // 0 none, 1 SSL, 2 TLS, 3 AUTO
-
-    // The combo box text: name, " [", address, "]".
-    QString caption() const;
-};
+using SpamTestAccount = SenderAccount;
 
 // What the user chose in the spam test window.
 struct SpamTestOptions
@@ -49,7 +37,7 @@ struct SpamTestOptions
 // stay as written. A message that cannot be composed (an attachment or a
 // picture unreadable) gives an error and no file: it is never scored as if
 // it were whole.
-class SpamTestMessage
+class SpamTestMessage : public BodyMarkers
 {
 public:
     // The accounts whose connection test passed, in the database's order.
@@ -69,10 +57,6 @@ public:
     // The set-up of the component from the account (server, log-in, security).
     static void setupServer(SmtpComponent& smtp, const SpamTestAccount& account, const QString& heloName);
 
-    // Every "<READCOUNTER>" removed; with the counter on, one before each
-    // "</BODY>", "</body>" and "</Body>".
-    static QString InserisciTag_READCOUNTER(const QString& html, bool counterOn);
-    static QString EliminaTag_DESIGNTIMESP(const QString& html);
     // With the counter on, every marker becomes the counter image (fixed zero keys).
     static QString SostituisciTag_READCOUNTER(const QString& html, bool counterOn, const QString& counterHost);
     static QString counterImage(const QString& counterHost);

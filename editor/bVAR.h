@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/StringTable.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,20 +16,13 @@ namespace bVAR {
 #include "editor/bVARStrings.inc"
 #undef BVAR_STRING
 
+// The key section of these strings in the language file.
 inline const QString Section = QStringLiteral("bVAR");
 
-// The names of every string, in table order.
-const QStringList& names();
-// The string of a name ("Attenzione") or nullptr when there is none.
-QString* byName(const QString& name);
-// The string of a key ("bVAR.Attenzione", exact) or nullptr when there is none.
-QString* byKey(const QString& key);
-// Stores text under a key of this table; false (nothing changed) for other keys.
-bool assign(const QString& key, const QString& text);
-// The built-in text of a name (empty for an unknown name).
-QString builtIn(const QString& name);
-// Every string back to its built-in text (tests).
-void restoreBuiltIn();
+// Every string of this namespace by name and by key (bVAR.cpp).
+const StringTable& table();
+
+#include "common/StringTableFunctions.inc"
 
 // The caption of free field n (1 to 9): xxxCampo1 .. xxxCampo9.
 QString& xxxCampo(int n);

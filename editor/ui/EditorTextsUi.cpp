@@ -1,42 +1,18 @@
 #include "editor/ui/EditorTextsUi.h"
 
+#include "common/ui/WindowTextBinding.h"
+#include "common/ui/WindowTextWidgets.h"
 #include "editor/EditorTexts.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QDockWidget>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QList>
 #include <QMenu>
-#include <QPointer>
 #include <QTabWidget>
 #include <QToolBar>
 
 namespace {
-
-QList<QPointer<QWidget>>& windows()
-{
-    static QList<QPointer<QWidget>> list;
-    return list;
-}
-
-void setCaption(QObject* target, const QString& text)
-{
-    if (auto* menu = qobject_cast<QMenu*>(target))
-        menu->setTitle(text);
-    else if (auto* action = qobject_cast<QAction*>(target))
-        action->setText(text);
-    else if (auto* group = qobject_cast<QGroupBox*>(target))
-        group->setTitle(text);
-    else if (auto* label = qobject_cast<QLabel*>(target))
-        label->setText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(target))
-        button->setText(text);
-    else if (auto* widget = qobject_cast<QWidget*>(target))
-        widget->setWindowTitle(text);
-}
 
 template <class T>
 T* named(QWidget* window, const QString& name)
@@ -56,7 +32,7 @@ void applyEntry(QWidget* window, const EditorTexts::Entry& e)
         return;
     case EditorTextTarget::Kind::Caption:
         if (QObject* o = window->findChild<QObject*>(t.object))
-            setCaption(o, e.text);
+            WindowTextWidgets::setCaption(o, e.text);
         return;
     case EditorTextTarget::Kind::Command:
         if (auto* a = window->findChild<QAction*>(t.id))
@@ -96,18 +72,7 @@ void applyEntry(QWidget* window, const EditorTexts::Entry& e)
     }
 }
 
-void install()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    EditorTexts::setListener([](const EditorTexts::Entry& e) {
-        for (const QPointer<QWidget>& w : windows())
-            if (w && w->objectName() == e.target.window)
-                applyEntry(w, e);
-    });
-}
+using Binding = WindowTextBinding<EditorTexts, &applyEntry>;
 
 } // namespace
 
@@ -115,15 +80,7 @@ namespace EditorTextsUi {
 
 void apply(QWidget* window)
 {
-    if (!window)
-        return;
-    install();
-    QList<QPointer<QWidget>>& list = windows();
-    list.removeAll(QPointer<QWidget>());
-    if (!list.contains(window))
-        list.append(window);
-    for (const EditorTexts::Entry& e : EditorTexts::textsOf(window->objectName()))
-        applyEntry(window, e);
+    Binding::apply(window);
 }
 
 } // namespace EditorTextsUi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/WindowTextStore.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,35 +33,13 @@ struct WindowTextTarget
     static std::optional<WindowTextTarget> parse(const QString& key);
 };
 
-// The keyed texts of the main program's windows. The language loader hands
-// every key here at start-up; the texts of the known keys are kept for the
-// whole run, and each window takes its own when it is built (see
-// main/language/ui/WindowTextsUi.h), so a window shows the current language
-// from its first showing whenever it is created.
-class WindowTexts
+// The keyed texts of the main program's windows; each window takes its own
+// when it is built (see main/language/ui/WindowTextsUi.h).
+class WindowTexts : public WindowTextStore<WindowTexts, WindowTextTarget>
 {
 public:
-    struct Entry
-    {
-        QString key;
-        WindowTextTarget target;
-        QString text;
-    };
-
-    // Every key the windows take, in table order.
-    static const QStringList& keys();
-    static bool isKey(const QString& key);
-    // Keeps the text of a known key (a later text replaces an earlier one)
-    // and tells the listener; false and nothing kept for other keys.
-    static bool assign(const QString& key, const QString& text);
-    // The texts kept for one window, in the order they arrived.
-    static QList<Entry> textsOf(const QString& window);
-    // Forgets every text (tests, a second load).
-    static void clear();
-
-    // Told of every text kept, so windows that already exist follow.
-    using Listener = std::function<void(const Entry&)>;
-    static void setListener(Listener listener);
+    // The windows' keys in table order (WindowTextKeys.inc, WindowTextKeysOwn.inc).
+    static QStringList keyTable();
 };
 
 // The key sink of the main program's language loader: message strings

@@ -2,6 +2,7 @@
 
 #include "common/bError.h"
 #include "common/bFunctions.h"
+#include "mailaccounts/SenderAccounts.h"
 #include "main/language/bVAR.h"
 #include "main/send/HistorySchema.h"
 #include "main/send/MergeTags.h"
@@ -124,34 +125,11 @@ bool MailingStart::configureSmtp(SmtpComponent& smtp, const SendAccount& a, QStr
         smtp.SetPassword(a.password);
     }
     // Port and security apply to every server account, with or without authentication.
-    switch (a.tipoSsl) {
-    case 0:
-        smtp.DisableSecureLayer();
-        smtp.SetServerPort(a.porta);
-        *modeName = QString::fromLatin1(securityModeName(0));
-        break;
-    case 1:
-        smtp.EnableSecureLayer();
-        smtp.SetSecureStartMode(0);
-        smtp.SetServerPort(a.porta);
-        *modeName = QString::fromLatin1(securityModeName(1));
-        break;
-    case 2:
-        smtp.EnableSecureLayer();
-        smtp.SetSecureStartMode(1);
-        smtp.SetServerPort(a.porta);
-        *modeName = QString::fromLatin1(securityModeName(2));
-        break;
-    case 3:
-        smtp.EnableSecureLayer();
-        smtp.SetSecureStartMode(1);
-        smtp.SetAutoSecurity(true);
-        *modeName = QString::fromLatin1(securityModeName(3));
-        break;
-    default:
+    if (!SenderAccounts::applySecurity(smtp, a)) {
         *error = SendTexts::text("UnknownSecurity").arg(a.nome).arg(a.tipoSsl);
         return false;
     }
+    *modeName = QString::fromLatin1(securityModeName(a.tipoSsl));
     return true;
 }
 

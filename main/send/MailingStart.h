@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mailaccounts/SenderAccount.h"
 #include "main/send/MessageLoader.h"
 
 #include <QSqlDatabase>
@@ -11,19 +12,7 @@
 class SmtpComponent;
 
 // A sender account as the send path uses it.
-struct SendAccount
-{
-    qint64 id = 0;
-    QString nome;
-    QString email;
-    bool useSmtp = true;
-    QString server;
-    int porta = 25;
-    bool auth = false;
-    QString user;
-    QString password;
-    int tipoSsl = 0; // 0 none, 1 SSL, 2 TLS, 3 AUTO
-};
+using SendAccount = SenderAccount;
 
 struct MailingOptions
 {

@@ -10,8 +10,6 @@
 #include <QUrl>
 #include <QVariant>
 
-const QString MergeTags::Marker = QStringLiteral("<READCOUNTER>");
-
 const QStringList& MergeTags::fieldNames()
 {
     return RecipientFieldNames::all();
@@ -24,27 +22,6 @@ QString MergeTags::Crea_KEY_INVIO_RND()
     for (int i = 0; i < 32; ++i)
         key += QChar(u'0' + QRandomGenerator::system()->bounded(9));
     return key;
-}
-
-QString MergeTags::InserisciTag_READCOUNTER(const QString& html, bool counterOn)
-{
-    QString s = html;
-    s.remove(Marker);
-    if (counterOn) {
-        s.replace(QStringLiteral("</BODY>"), Marker + QStringLiteral("</BODY>"));
-        s.replace(QStringLiteral("</body>"), Marker + QStringLiteral("</body>"));
-        s.replace(QStringLiteral("</Body>"), Marker + QStringLiteral("</Body>"));
-    }
-    return s;
-}
-
-QString MergeTags::EliminaTag_DESIGNTIMESP(const QString& html)
-{
-    QString s = html;
-    for (const char* t : {"DESIGNTIMESP=\"-1\"", "designtimesp=\"-1\"", "DESIGNTIMESP='-1'", "designtimesp='-1'",
-                          "DESIGNTIMESP=-1", "designtimesp=-1"})
-        s.remove(QString::fromLatin1(t));
-    return s;
 }
 
 QString MergeTags::trackingImage(const QString& trackingBase, const QString& key, const QString& sender,
@@ -63,15 +40,6 @@ QString MergeTags::trackingImage(const QString& trackingBase, const QString& key
     return QStringLiteral("<img height=\"0\" hspace=\"0\" width=\"0\" align=\"absMiddle\" border=\"0\" src=\"") +
            HtmlDocument::escape(url) +
            QStringLiteral("\" style=\"width:0px; height:0px; visibility:hidden; display:none;\" />");
-}
-
-QString MergeTags::ReadCounter(const QString& html, const QString& image, bool counterOn)
-{
-    if (!counterOn)
-        return html;
-    QString s = html;
-    s.replace(Marker, image);
-    return s;
 }
 
 QString MergeTags::mergeValue(const QString& field, const QVariant& value)

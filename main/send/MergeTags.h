@@ -1,34 +1,28 @@
 #pragma once
 
+#include "common/BodyMarkers.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
 // The text transformations a mailing applies to its message: the mailing
 // key, the read-tracking marker and image, the removal of design-time
-// attributes and the merge of a recipient's values.
-class MergeTags
+// attributes (BodyMarkers) and the merge of a recipient's values.
+class MergeTags : public BodyMarkers
 {
 public:
-    static const QString Marker; // "<READCOUNTER>"
-
     // The 28 recipient field names, in their canonical order.
     static const QStringList& fieldNames();
 
     // 32 digits "0" to "8" from the system's cryptographic random source.
     static QString Crea_KEY_INVIO_RND();
-    // Removes every marker; with the counter on, puts one before each
-    // "</BODY>", "</body>" and "</Body>".
-    static QString InserisciTag_READCOUNTER(const QString& html, bool counterOn);
-    static QString EliminaTag_DESIGNTIMESP(const QString& html);
 
     // The hidden tracking image. trackingBase is the tracking server's base
     // URL ("http://host[:port]"); every query value is percent-encoded and the
     // whole address HTML-escaped. recipientKey -1 for blind-copy batches.
     static QString trackingImage(const QString& trackingBase, const QString& key, const QString& sender,
                                  qint64 mailingId, qint64 recipientKey);
-    // Replaces every marker by the image (the counter on) or leaves the text.
-    static QString ReadCounter(const QString& html, const QString& image, bool counterOn);
 
     // Replaces every ":::field:::" tag (exact case, known fields only) in one
     // pass, so a value that holds a tag is never expanded again. In HTML the

@@ -6,10 +6,10 @@
 #include "common/ui/ProgressLucid.h"
 #include "common/ui/Rectangle.h"
 #include "common/ui/bMessage.h"
+#include "mailaccounts/SenderAccounts.h"
 #include "main/export/DuplicateRemoval.h"
 #include "main/language/bVAR.h"
 #include "main/language/ui/WindowTextsUi.h"
-#include "main/send/SendAccounts.h"
 #include "main/send/SendEngine.h"
 #include "main/send/ui/frmAnteprima.h"
 #include "messagefile/WorkFolder.h"
@@ -369,8 +369,8 @@ void frmInvia::CaricaElencoAccount()
 {
     cmbAccount->clear();
     QString error;
-    for (const SendAccount& a : SendAccounts::listTested(m_conn.accounts, &error))
-        cmbAccount->addItem(QStringLiteral("%1 [%2]").arg(a.nome, a.email), a.id);
+    for (const SendAccount& a : SenderAccounts::listTested(m_conn.accounts, &error))
+        cmbAccount->addItem(a.caption(), a.id);
     if (cmbAccount->count() > 0)
         cmbAccount->setCurrentIndex(0);
     if (!error.isEmpty())
@@ -499,7 +499,7 @@ void frmInvia::cmdInvia_Click()
         return;
     }
     QString error;
-    const auto account = SendAccounts::load(m_conn.accounts, cmbAccount->currentData().toLongLong(), &error);
+    const auto account = SenderAccounts::load(m_conn.accounts, cmbAccount->currentData().toLongLong(), &error);
     if (!account) {
         info(bVAR::msgInvioAvviso2 + (error.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + error));
         return;

@@ -1,13 +1,14 @@
-#include "main/send/SendAccounts.h"
+#include "mailaccounts/SenderAccounts.h"
 
 #include "mailaccounts/cAccMitt.h"
 #include "platform/Database.h"
+#include "platform/SmtpComponent.h"
 
 namespace {
 
-SendAccount fromCurrent(const cAccMitt& a)
+SenderAccount fromCurrent(const cAccMitt& a)
 {
-    SendAccount s;
+    SenderAccount s;
     s.id = a.ID();
     s.nome = a.Nome();
     s.email = a.Email();
@@ -23,9 +24,9 @@ SendAccount fromCurrent(const cAccMitt& a)
 
 } // namespace
 
-QList<SendAccount> SendAccounts::listTested(const QSqlDatabase& accountDb, QString* error)
+QList<SenderAccount> SenderAccounts::listTested(const QSqlDatabase& accountDb, QString* error)
 {
-    QList<SendAccount> out;
+    QList<SenderAccount> out;
     try {
         cAccMitt acc;
         acc.setAccountConnection(accountDb);
@@ -45,7 +46,7 @@ QList<SendAccount> SendAccounts::listTested(const QSqlDatabase& accountDb, QStri
     return out;
 }
 
-std::optional<SendAccount> SendAccounts::load(const QSqlDatabase& accountDb, qint64 id, QString* error)
+std::optional<SenderAccount> SenderAccounts::load(const QSqlDatabase& accountDb, qint64 id, QString* error)
 {
     try {
         cAccMitt acc;
@@ -57,4 +58,31 @@ std::optional<SendAccount> SendAccounts::load(const QSqlDatabase& accountDb, qin
             *error = e.text();
     }
     return std::nullopt;
+}
+
+bool SenderAccounts::applySecurity(SmtpComponent& smtp, const SenderAccount& a)
+{
+    switch (a.tipoSsl) {
+    case 0:
+        smtp.DisableSecureLayer();
+        smtp.SetServerPort(a.porta);
+        return true;
+    case 1:
+        smtp.EnableSecureLayer();
+        smtp.SetSecureStartMode(0);
+        smtp.SetServerPort(a.porta);
+        return true;
+    case 2:
+        smtp.EnableSecureLayer();
+        smtp.SetSecureStartMode(1);
+        smtp.SetServerPort(a.porta);
+        return true;
+    case 3:
+        smtp.EnableSecureLayer();
+        smtp.SetSecureStartMode(1);
+        smtp.SetAutoSecurity(true);
+        return true;
+    default:
+        return false;
+    }
 }
