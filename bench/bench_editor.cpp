@@ -5,7 +5,8 @@
 // (the editor and its WebEngine processes, shared pages counted once) and
 // editor_rss_sum_mb (their resident sizes simply added up).
 // --parts adds parts_* lines: the steps of an open without the window, and
-// the window's open split into preparing the message and the view loading it.
+// the window's open split into preparing the message and the view loading it;
+// the window thread's processor time and page faults of an open and a save.
 #include "bench/BenchSupport.h"
 #include "common/ui/bMessage.h"
 #include "editor/EditorSession.h"
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/resource.h>
 
 namespace {
 
@@ -115,6 +117,24 @@ QByteArray picture(int index)
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// The calling thread's processor time and minor page faults: on a busy
+// machine they show the window's own work apart from the wait for a processor.
+struct ThreadCost
+{
+    qint64 cpuUs = 0;
+    qint64 faults = 0;
+    static ThreadCost now()
+    {
+        ThreadCost c;
+        rusage u{};
+        if (getrusage(RUSAGE_THREAD, &u) == 0) {
+            c.cpuUs = qint64(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000 + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
+            c.faults = u.ru_minflt;
+        }
+        return c;
+    }
+};
 
 void waitFor(frmMain& w)
 {
@@ -228,9 +248,10 @@ int main(int argc, char* argv[])
     // pictures adopted, page written) until the open command returns, then the
     // design view loading it; the save's hand-over of the page from the view.
     const bool parts = args.contains(QStringLiteral("--parts"));
-    QList<qint64> openMs, saveMs, prepareMs, viewMs, bodyMs;
+    QList<qint64> openMs, saveMs, prepareMs, viewMs, bodyMs, openCpuMs, saveCpuMs, openFaults, saveFaults;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
+        ThreadCost cost = ThreadCost::now();
         clock.start();
         if (!window->ApriMessaggio(message))
             return 1;
@@ -238,10 +259,17 @@ int main(int argc, char* argv[])
         waitFor(*window);
         openMs << clock.elapsed();
         viewMs << openMs.last() - prepareMs.last();
+        ThreadCost after = ThreadCost::now();
+        openCpuMs << (after.cpuUs - cost.cpuUs) / 1000;
+        openFaults << after.faults - cost.faults;
+        cost = after;
         clock.restart();
         if (!window->SalvaMessaggio(source + QStringLiteral("saved%1.pmzx").arg(run)))
             return 1;
         saveMs << clock.elapsed();
+        after = ThreadCost::now();
+        saveCpuMs << (after.cpuUs - cost.cpuUs) / 1000;
+        saveFaults << after.faults - cost.faults;
         if (parts) {
             clock.restart();
             window->files().currentBody();
@@ -252,9 +280,15 @@ int main(int argc, char* argv[])
         std::sort(prepareMs.begin(), prepareMs.end());
         std::sort(viewMs.begin(), viewMs.end());
         std::sort(bodyMs.begin(), bodyMs.end());
+        for (QList<qint64>* l : {&openCpuMs, &saveCpuMs, &openFaults, &saveFaults})
+            std::sort(l->begin(), l->end());
         QTextStream(stdout) << "parts_window_prepare_ms " << prepareMs.at(prepareMs.size() / 2) << " ms\n"
                             << "parts_window_view_load_ms " << viewMs.at(viewMs.size() / 2) << " ms\n"
-                            << "parts_window_body_from_view_ms " << bodyMs.at(bodyMs.size() / 2) << " ms\n";
+                            << "parts_window_body_from_view_ms " << bodyMs.at(bodyMs.size() / 2) << " ms\n"
+                            << "parts_window_open_cpu_ms " << openCpuMs.at(openCpuMs.size() / 2) << " ms\n"
+                            << "parts_window_open_faults " << openFaults.at(openFaults.size() / 2) << " faults\n"
+                            << "parts_window_save_cpu_ms " << saveCpuMs.at(saveCpuMs.size() / 2) << " ms\n"
+                            << "parts_window_save_faults " << saveFaults.at(saveFaults.size() / 2) << " faults\n";
     }
     // Memory once the message shows, the WebEngine processes included.
     QEventLoop settle;

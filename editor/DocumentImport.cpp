@@ -61,8 +61,9 @@ bool DocumentImport::writePage(const QString& path, const QString& html, QString
     // A page file is a scratch copy for the views: written plainly, without
     // the flush to disk of a saved document; a page not written whole is removed.
     QFile file(path);
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + html.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+    const QByteArray bytes = html.toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("\xEF\xBB\xBF", 3) != 3 ||
+        file.write(bytes) != bytes.size() || !file.flush()) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
         file.close();

@@ -4,12 +4,14 @@
 
 #include <gumbo.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -23,29 +25,44 @@ using Clock = std::chrono::steady_clock;
 // whole tree is freed in one loop at the end, where the parser's own release
 // would walk it recursively. Past its time or memory budget the parse is
 // abandoned.
+//
+// A large document takes tens of megabytes, all of it fresh memory: past the
+// first megabyte the chunks are mapped in huge-page-sized blocks the kernel
+// may back with huge pages, so the first touch costs one fault per 2 MiB
+// instead of one per 4 KiB (a measured third of the parse).
 struct Arena
 {
     static constexpr size_t kAlign = alignof(std::max_align_t);
     static constexpr size_t kChunk = 64 * 1024;
+    static constexpr size_t kSmallChunks = 16; // then mapped blocks
+    static constexpr size_t kHuge = size_t(2) << 20;
+    static constexpr size_t kMapped = 4 * kHuge;
     static constexpr size_t kSmall = 4 * 1024;
 
-    // In front of every block: its size, and for a large one its links.
+    // In front of every block: its size and kind.
     struct alignas(std::max_align_t) Header
     {
-        Header* prev;
-        Header* next;
         size_t size;
-        bool large;
+        size_t large;
+    };
+    // In front of the header of a large block: its links.
+    struct alignas(std::max_align_t) Links
+    {
+        Links* prev;
+        Links* next;
     };
     struct alignas(std::max_align_t) Chunk
     {
         Chunk* next;
+        void* mapping; // start of the mapping, or nullptr for a malloc'd chunk
+        size_t mappedSize;
     };
 
     Chunk* chunks = nullptr;
+    size_t chunkCount = 0;
     unsigned char* free = nullptr; // the unused rest of the current chunk
     size_t freeSize = 0;
-    Header* large = nullptr;
+    Links* large = nullptr;
     size_t used = 0; // small blocks taken plus large blocks alive
     size_t maxUsed = 0;
     unsigned long calls = 0;
@@ -54,21 +71,49 @@ struct Arena
 
     static size_t rounded(size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
 
+    Chunk* newChunk(size_t* usable)
+    {
+        if (chunkCount >= kSmallChunks) {
+            // Room to align a block of huge pages inside the mapping.
+            const size_t length = kMapped + kHuge;
+            void* raw = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (raw != MAP_FAILED) {
+                const auto base = reinterpret_cast<uintptr_t>(raw);
+                const uintptr_t aligned = (base + kHuge - 1) & ~uintptr_t(kHuge - 1);
+                madvise(reinterpret_cast<void*>(aligned), kMapped, MADV_HUGEPAGE);
+                auto* c = reinterpret_cast<Chunk*>(aligned);
+                c->mapping = raw;
+                c->mappedSize = length;
+                *usable = kMapped - sizeof(Chunk);
+                return c;
+            }
+        }
+        auto* c = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + kChunk));
+        if (!c)
+            return nullptr;
+        c->mapping = nullptr;
+        c->mappedSize = 0;
+        *usable = kChunk;
+        return c;
+    }
+
     void* small(size_t size)
     {
         const size_t need = sizeof(Header) + rounded(size);
         if (need > freeSize) {
-            auto* c = static_cast<Chunk*>(std::malloc(sizeof(Chunk) + kChunk));
+            size_t usable = 0;
+            Chunk* c = newChunk(&usable);
             if (!c)
                 return nullptr;
             c->next = chunks;
             chunks = c;
+            ++chunkCount;
             free = reinterpret_cast<unsigned char*>(c + 1);
-            freeSize = kChunk;
+            freeSize = usable;
         }
         auto* h = reinterpret_cast<Header*>(free);
         h->size = size;
-        h->large = false;
+        h->large = 0;
         free += need;
         freeSize -= need;
         return h + 1;
@@ -76,16 +121,17 @@ struct Arena
 
     void* big(size_t size)
     {
-        auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
-        if (!h)
+        auto* l = static_cast<Links*>(std::malloc(sizeof(Links) + sizeof(Header) + size));
+        if (!l)
             return nullptr;
-        h->prev = nullptr;
-        h->next = large;
-        h->size = size;
-        h->large = true;
+        l->prev = nullptr;
+        l->next = large;
         if (large)
-            large->prev = h;
-        large = h;
+            large->prev = l;
+        large = l;
+        auto* h = reinterpret_cast<Header*>(l + 1);
+        h->size = size;
+        h->large = 1;
         return h + 1;
     }
 
@@ -94,28 +140,33 @@ struct Arena
         Header* h = static_cast<Header*>(ptr) - 1;
         if (!h->large)
             return; // stays in its chunk until the end
-        if (h->prev)
-            h->prev->next = h->next;
+        Links* l = reinterpret_cast<Links*>(h) - 1;
+        if (l->prev)
+            l->prev->next = l->next;
         else
-            large = h->next;
-        if (h->next)
-            h->next->prev = h->prev;
+            large = l->next;
+        if (l->next)
+            l->next->prev = l->prev;
         used -= h->size;
-        std::free(h);
+        std::free(l);
     }
 
     void freeAll()
     {
         while (large) {
-            Header* h = large;
-            large = h->next;
-            std::free(h);
+            Links* l = large;
+            large = l->next;
+            std::free(l);
         }
         while (chunks) {
             Chunk* c = chunks;
             chunks = c->next;
-            std::free(c);
+            if (c->mapping)
+                munmap(c->mapping, c->mappedSize);
+            else
+                std::free(c);
         }
+        chunkCount = 0;
         free = nullptr;
         freeSize = 0;
         used = 0;
@@ -208,7 +259,7 @@ struct HtmlDocument::Impl
     bool complete = true;
     std::vector<Element> elements;
     std::vector<const GumboNode*> nodes;
-    std::unordered_set<qsizetype> seenTags; // start tags already taken, by offset
+    std::vector<bool> seenTags; // start tags already taken, by offset in the text
     QList<QString> styleSheets;
     // element index -> attribute -> new value
     QMap<int, QMap<QString, QString>> pending;
@@ -283,9 +334,13 @@ struct HtmlDocument::Impl
             // Formatting elements the parser reopens are copies that point at
             // the start tag of the first: one element per start tag, or an
             // edit would be made twice at the same place.
-            if (el.original_tag.length > 0 && el.original_tag.data &&
-                seenTags.insert(el.original_tag.data - parsed.constData()).second)
-                add(node);
+            if (el.original_tag.length > 0 && el.original_tag.data) {
+                const auto at = size_t(el.original_tag.data - parsed.constData());
+                if (at < seenTags.size() && !seenTags[at]) {
+                    seenTags[at] = true;
+                    add(node);
+                }
+            }
             for (unsigned i = el.children.length; i-- > 0;)
                 todo.push_back(static_cast<const GumboNode*>(el.children.data[i]));
         }
@@ -362,6 +417,12 @@ HtmlDocument::HtmlDocument(const QString& html, const HtmlParseLimits& limits) :
         d->complete = false;
         return;
     }
+    // At most one element per "<": reserved, not touched, the lists never
+    // move while they grow.
+    const auto tags = size_t(std::count(d->parsed.cbegin(), d->parsed.cend(), '<'));
+    d->elements.reserve(tags);
+    d->nodes.reserve(tags);
+    d->seenTags.assign(size, false);
     d->walk(d->output->root);
 }
 

@@ -34,6 +34,8 @@ QString MessageFileWriter::withExtension(const QString& path)
 QString MessageFileWriter::safeBody(const QString& body)
 {
     // A marker is "[<" + INI-/END-; inside HTML "&lt;" shows the same "<".
+    if (!body.contains(QStringLiteral("[<")))
+        return body;
     QString s = body;
     s.replace(QStringLiteral("[<INI-"), QStringLiteral("[&lt;INI-"));
     s.replace(QStringLiteral("[<END-"), QStringLiteral("[&lt;END-"));
@@ -76,10 +78,20 @@ struct Out
     explicit Out(const QString& path) : file(path) {}
     void text(const QString& s)
     {
-        if (ok)
+        if (!ok)
+            return;
+        // UTF-16LE is the string's own memory on a little-endian machine: a
+        // body of megabytes is written without a copy.
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+            ok = file.write(reinterpret_cast<const char*>(s.constData()), s.size() * 2) == s.size() * 2;
+        else
             ok = file.write(platform::TextFile::encodeUtf16(s, false)) >= 0;
     }
-    void line(const QString& s) { text(s + QStringLiteral("\r\n")); }
+    void line(const QString& s)
+    {
+        text(s);
+        text(QStringLiteral("\r\n"));
+    }
 };
 
 // Base64 of a file in lines of 76 characters joined by CR LF, streamed so a

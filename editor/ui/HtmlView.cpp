@@ -95,12 +95,35 @@ const char* const DocumentHtmlScript = R"JS(
 })()
 )JS";
 
-QString crlf(QString text)
+// Every line end as CR LF, in one pass over the text (a whole document
+// comes through here at every save).
+QString crlf(const QString& text)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return text;
+    qsizetype extra = 0;
+    const qsizetype n = text.size();
+    const QChar* in = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (in[i] == u'\n' && (i == 0 || in[i - 1] != u'\r'))
+            ++extra;
+        else if (in[i] == u'\r' && (i + 1 == n || in[i + 1] != u'\n'))
+            ++extra;
+    }
+    if (extra == 0)
+        return text;
+    QString out(n + extra, Qt::Uninitialized);
+    QChar* to = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = in[i];
+        if (c == u'\r' || c == u'\n') {
+            *to++ = u'\r';
+            *to++ = u'\n';
+            if (c == u'\r' && i + 1 < n && in[i + 1] == u'\n')
+                ++i;
+        } else {
+            *to++ = c;
+        }
+    }
+    return out;
 }
 
 } // namespace

@@ -18,7 +18,6 @@
 #include "editor/ui/SourceView.h"
 #include "editor/ui/frmAllegati.h"
 #include "editor/ui/frmMain.h"
-#include "messagefile/MessageFile.h"
 #include "messagefile/MessageFileWriter.h"
 #include "platform/Paths.h"
 #include "platform/ProcessLauncher.h"
@@ -268,11 +267,6 @@ bool MessageFiles::ApriMessaggio(const QString& given)
         path = w.chooseOpenFile(QStringLiteral("Open message"), QStringLiteral("Postmire Message (*.pmz *.pmzx)"));
     if (path.isEmpty())
         return false;
-    if (!MessageFile::ControllaFormatoFileMessaggio(path)) {
-        bMessage::ShowMessage(bVAR::Attenzione, bVAR::Attenzione, QString(), bVAR::FormatoFileMessaggioErrato,
-                              MessageCodes::IconInformation, MessageCodes::IconProgram);
-        return false;
-    }
     bError::wrtErrFree(QStringLiteral("ApriMessaggio() - File: ") + path);
     QString error;
     const QString work = w.session().newWorkFolder(&error);
@@ -280,14 +274,20 @@ bool MessageFiles::ApriMessaggio(const QString& given)
         reportError(QStringLiteral("ApriMessaggio()"), error);
         return false;
     }
+    // The file is read once: the format check is the opening's own.
     std::optional<MessageOpening::Opened> opened;
+    MessageOpening::Failure failure = MessageOpening::Failure::None;
     {
         WaitCursor busy;
-        opened = MessageOpening::open(path, work, nullptr, &error);
+        opened = MessageOpening::open(path, work, &failure, &error);
     }
     if (!opened) {
         w.session().removeWorkFolder(work);
-        reportError(QStringLiteral("ApriMessaggio()"), error);
+        if (failure == MessageOpening::Failure::NotMessageFile)
+            bMessage::ShowMessage(bVAR::Attenzione, bVAR::Attenzione, QString(), bVAR::FormatoFileMessaggioErrato,
+                                  MessageCodes::IconInformation, MessageCodes::IconProgram);
+        else
+            reportError(QStringLiteral("ApriMessaggio()"), error);
         return false;
     }
     c.NOME_FILE_MESSAGGIO = platform::Paths::fileName(path);

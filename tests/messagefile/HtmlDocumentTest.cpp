@@ -109,3 +109,32 @@ TEST(HtmlDocument, EditOfAnAttributeWithoutValueGoesAfterTheTagName)
     d.setAttribute(refs[1].element, refs[1].attribute, QStringLiteral("m.png"));
     EXPECT_EQ(d.toHtml(), QStringLiteral("<p><img src=\"n.png\" src alt=a><IMG\tSRC=\"m.png\"></p>"));
 }
+
+TEST(HtmlDocument, ALargeDocumentKeepsEveryElementAndEditsInPlace)
+{
+    // Tens of megabytes of parse tree: past the first megabyte the parser's
+    // memory comes in mapped blocks. Every picture must still be found, in
+    // order, a formatting element reopened by each paragraph counted once,
+    // and the edits land at their places with the rest of the text unchanged.
+    constexpr int pictures = 30000;
+    QString html = QStringLiteral("<html><body><p><b>Inizio</p>\r\n");
+    for (int i = 0; i < pictures; ++i)
+        html += QStringLiteral("<p>Riga %1 àè <img src=\"pic%1.png\" alt=x></p>\r\n").arg(i);
+    html += QStringLiteral("</body></html>");
+    HtmlDocument d(html);
+    ASSERT_TRUE(d.isComplete());
+    const auto refs = d.imageReferences();
+    ASSERT_EQ(refs.size(), pictures);
+    for (int i : {0, 1, pictures / 2, pictures - 1})
+        EXPECT_EQ(refs[i].value, QStringLiteral("pic%1.png").arg(i));
+    // html, body, the first p and its b (the head is implied: no tag of its
+    // own), then a p and an img per line: the b each paragraph reopens is
+    // the same start tag.
+    EXPECT_EQ(d.elementCount(), 4 + 2 * pictures);
+    d.setAttribute(refs.first().element, refs.first().attribute, QStringLiteral("first.png"));
+    d.setAttribute(refs.last().element, refs.last().attribute, QStringLiteral("last.png"));
+    QString expected = html;
+    expected.replace(QStringLiteral("\"pic0.png\""), QStringLiteral("\"first.png\""));
+    expected.replace(QStringLiteral("\"pic%1.png\"").arg(pictures - 1), QStringLiteral("\"last.png\""));
+    EXPECT_EQ(d.toHtml(), expected);
+}
