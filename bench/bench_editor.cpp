@@ -6,7 +6,8 @@
 // editor_rss_sum_mb (their resident sizes simply added up).
 // --parts adds parts_* lines: the steps of an open without the window, and
 // the window's open split into preparing the message and the view loading it;
-// the window thread's processor time and page faults of an open and a save.
+// the window thread's processor time and page faults of an open and a save;
+// the open of the message as the editor saved it.
 #include "bench/BenchSupport.h"
 #include "common/ui/bMessage.h"
 #include "editor/EditorSession.h"
@@ -248,7 +249,7 @@ int main(int argc, char* argv[])
     // pictures adopted, page written) until the open command returns, then the
     // design view loading it; the save's hand-over of the page from the view.
     const bool parts = args.contains(QStringLiteral("--parts"));
-    QList<qint64> openMs, saveMs, prepareMs, viewMs, bodyMs, openCpuMs, saveCpuMs, openFaults, saveFaults;
+    QList<qint64> openMs, saveMs, prepareMs, viewMs, bodyMs, savedOpenMs, openCpuMs, saveCpuMs, openFaults, saveFaults;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
         ThreadCost cost = ThreadCost::now();
@@ -274,17 +275,25 @@ int main(int argc, char* argv[])
             clock.restart();
             window->files().currentBody();
             bodyMs << clock.elapsed();
+            // The message as the editor saved it: its pictures go by the
+            // names of the work folder.
+            clock.restart();
+            if (!window->ApriMessaggio(source + QStringLiteral("saved%1.pmzx").arg(run)))
+                return 1;
+            waitFor(*window);
+            savedOpenMs << clock.elapsed();
         }
     }
     if (parts) {
         std::sort(prepareMs.begin(), prepareMs.end());
         std::sort(viewMs.begin(), viewMs.end());
         std::sort(bodyMs.begin(), bodyMs.end());
-        for (QList<qint64>* l : {&openCpuMs, &saveCpuMs, &openFaults, &saveFaults})
+        for (QList<qint64>* l : {&savedOpenMs, &openCpuMs, &saveCpuMs, &openFaults, &saveFaults})
             std::sort(l->begin(), l->end());
         QTextStream(stdout) << "parts_window_prepare_ms " << prepareMs.at(prepareMs.size() / 2) << " ms\n"
                             << "parts_window_view_load_ms " << viewMs.at(viewMs.size() / 2) << " ms\n"
                             << "parts_window_body_from_view_ms " << bodyMs.at(bodyMs.size() / 2) << " ms\n"
+                            << "parts_window_open_saved_ms " << savedOpenMs.at(savedOpenMs.size() / 2) << " ms\n"
                             << "parts_window_open_cpu_ms " << openCpuMs.at(openCpuMs.size() / 2) << " ms\n"
                             << "parts_window_open_faults " << openFaults.at(openFaults.size() / 2) << " faults\n"
                             << "parts_window_save_cpu_ms " << saveCpuMs.at(saveCpuMs.size() / 2) << " ms\n"

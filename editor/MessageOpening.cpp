@@ -12,6 +12,15 @@
 std::optional<MessageOpening::Opened> MessageOpening::open(const QString& path, const QString& workFolder,
                                                            Failure* failure, QString* error)
 {
+    std::optional<Opened> o = read(path, workFolder, failure, error);
+    if (o)
+        adopt(*o);
+    return o;
+}
+
+std::optional<MessageOpening::Opened> MessageOpening::read(const QString& path, const QString& workFolder,
+                                                           Failure* failure, QString* error)
+{
     auto fail = [&](Failure why, const QString& text) -> std::optional<Opened> {
         if (failure)
             *failure = why;
@@ -29,7 +38,7 @@ std::optional<MessageOpening::Opened> MessageOpening::open(const QString& path, 
         return fail(Failure::NotMessageFile,
                     QStringLiteral("%1: not a message file").arg(QDir::toNativeSeparators(path)));
     QString why;
-    const std::optional<MessageFile> file = MessageFile::parse(text.text, &why);
+    std::optional<MessageFile> file = MessageFile::parse(text.text, &why);
     if (!file)
         return fail(Failure::Unreadable, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
 
@@ -40,27 +49,26 @@ std::optional<MessageOpening::Opened> MessageOpening::open(const QString& path, 
     o.subject = file->subject;
     o.highPriority = file->priority == QLatin1String("HI");
     o.lowPriority = file->priority == QLatin1String("LW");
-    const QString messageFolder = QFileInfo(path).absolutePath();
+    o.messageFolder = QFileInfo(path).absolutePath();
+    o.adopted = false;
     // The layout ends the body with a line end of its own; it is not part of
     // the page (kept, it would grow the page by a line at every save).
-    QString body = file->body;
-    if (body.endsWith(QStringLiteral("\r\n")))
-        body.chop(2);
+    o.body = std::move(file->body);
+    if (o.body.endsWith(QStringLiteral("\r\n")))
+        o.body.chop(2);
 
     if (file->version4) {
-        const UnpackedMessage unpacked = UnpackedMessage::unpack(*file, o.workFolder);
-        o.problems = unpacked.problems();
+        auto unpacked = std::make_shared<const UnpackedMessage>(UnpackedMessage::unpack(*file, o.workFolder));
+        o.problems = unpacked->problems();
         for (int i = 0; i < file->attachmentLines.size(); ++i) {
-            const QString local = unpacked.attachmentFile(i);
+            const QString local = unpacked->attachmentFile(i);
             if (local.isEmpty())
                 o.problems << QStringLiteral("%1: the attachment is not in the file")
                                   .arg(platform::Paths::fileName(file->attachmentLines.at(i).trimmed()));
             else
                 o.attachments << local;
         }
-        const ImageAdoption::Result adopted = ImageAdoption::adopt(
-            body, messageFolder, o.workFolder, [&unpacked](const QString& ref) { return unpacked.imageFile(ref); });
-        o.body = adopted.html;
+        o.unpacked = std::move(unpacked);
     } else {
         for (const QString& line : file->attachmentLines) {
             const QString listed = line.trimmed();
@@ -70,7 +78,22 @@ std::optional<MessageOpening::Opened> MessageOpening::open(const QString& path, 
             else
                 o.missingAttachments << platform::Paths::fileName(listed);
         }
-        o.body = ImageAdoption::adopt(body, messageFolder, o.workFolder).html;
     }
     return o;
+}
+
+void MessageOpening::adopt(Opened& o)
+{
+    if (o.adopted)
+        return;
+    if (o.unpacked) {
+        const std::shared_ptr<const UnpackedMessage> unpacked = o.unpacked;
+        o.body = ImageAdoption::adopt(o.body, o.messageFolder, o.workFolder, [&unpacked](const QString& ref) {
+                     return unpacked->imageFile(ref);
+                 }).html;
+    } else {
+        o.body = ImageAdoption::adopt(o.body, o.messageFolder, o.workFolder).html;
+    }
+    o.unpacked.reset();
+    o.adopted = true;
 }

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class UnpackedMessage;
 
 // Reads a stored message file for the editor: checks it, unpacks the
 // embedded files of the current form into a work folder, finds the
@@ -25,6 +28,11 @@ public:
         QStringList missingAttachments; // older form: names of listed files that do not exist
         QStringList problems;           // current form: attachments or entries not unpacked
         QString body;                   // ready to load from a file in the work folder
+        // After read() and before adopt(): the body as stored, and what
+        // adopting its pictures needs.
+        bool adopted = true;
+        QString messageFolder;
+        std::shared_ptr<const UnpackedMessage> unpacked;
     };
 
     enum class Failure { None, NotMessageFile, Unreadable };
@@ -33,4 +41,14 @@ public:
     // *error names the file and the reason.
     static std::optional<Opened> open(const QString& path, const QString& workFolder, Failure* failure = nullptr,
                                       QString* error = nullptr);
+
+    // open() in two steps: read() checks the file, unpacks it and lists the
+    // attachments, leaving the body as stored; adopt() then makes its pictures
+    // those of the work folder. adopt() touches nothing but the work folder
+    // and `opened`, so it may run on another thread while the stored body is
+    // shown: a body of the current form written by the editor comes out of
+    // it unchanged.
+    static std::optional<Opened> read(const QString& path, const QString& workFolder, Failure* failure = nullptr,
+                                      QString* error = nullptr);
+    static void adopt(Opened& opened);
 };

@@ -279,7 +279,7 @@ bool MessageFiles::ApriMessaggio(const QString& given)
     MessageOpening::Failure failure = MessageOpening::Failure::None;
     {
         WaitCursor busy;
-        opened = MessageOpening::open(path, work, &failure, &error);
+        opened = MessageOpening::read(path, work, &failure, &error);
     }
     if (!opened) {
         w.session().removeWorkFolder(work);
@@ -308,7 +308,19 @@ bool MessageFiles::ApriMessaggio(const QString& given)
         reportError(QStringLiteral("ApriMessaggio()"), opened->problems.join(QStringLiteral("\r\n")));
     // The older form is written anew at the next save: it counts as changed.
     const bool changed = opened->version != 4 || !opened->missingAttachments.isEmpty();
-    loadPage(opened->body, changed);
+    if (opened->version == 4) {
+        // Its pictures are in the work folder under the names the body gives
+        // them: the view starts on the body as stored while they are checked
+        // aside, and only a body whose references change is loaded again.
+        const QString stored = opened->body;
+        loadPage(stored, changed);
+        runAside([&opened] { MessageOpening::adopt(*opened); });
+        if (opened->body != stored)
+            loadPage(opened->body, changed);
+    } else {
+        MessageOpening::adopt(*opened);
+        loadPage(opened->body, changed);
+    }
     w.setTitleFile(c.NOME_FILE_MESSAGGIO);
     c.HA_NOME_FILE = true;
     w.PercorsoFile = path;

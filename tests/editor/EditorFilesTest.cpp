@@ -241,6 +241,68 @@ TEST_F(Opening, CurrentFormRoundTripIsByteExact)
     EXPECT_EQ(readBytes(second), readBytes(first));
 }
 
+// The open in two steps: the stored body first, its pictures made those of
+// the work folder next; the result is the one-step open's.
+struct TwoStepCase
+{
+    const char* name;
+    const char* body;    // as written (a picture "img/logo.png" lies beside the message)
+    bool current;        // current form (pictures embedded) or the older one
+    bool changedByAdopt; // the references change when the pictures are adopted
+};
+
+class TwoStepOpening : public Opening, public ::testing::WithParamInterface<TwoStepCase>
+{
+};
+
+TEST_P(TwoStepOpening, ReadKeepsTheStoredBodyAndAdoptGivesTheOpenedOne)
+{
+    const TwoStepCase& c = GetParam();
+    const QString body = QString::fromUtf8(c.body);
+    const QString path = source + QStringLiteral("two.pmzx");
+    if (c.current) {
+        MessageFileWriter::Content content;
+        content.body = body;
+        // A bare name is a picture of the folder the page was edited in.
+        content.baseFolder = body.contains(QStringLiteral("img/")) ? source : source + QStringLiteral("img/");
+        ASSERT_TRUE(MessageFileWriter::write(path, content));
+    } else {
+        ASSERT_TRUE(platform::TextFile::writeUtf16(
+            path, QStringLiteral("[<INI-SUBJ>]s[<END-SUBJ>]\r\n[<INI-PRIO>]NR[<END-PRIO>]\r\n[<INI-ALLG>]\r\n"
+                                 "[<END-ALLG>]\r\n[<INI-MESS>]\r\n%1\r\n[<END-MESS>]\r\n")
+                      .arg(body)));
+    }
+    const auto read = MessageOpening::read(path, work);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->adopted);
+    EXPECT_EQ(read->body, body);
+    EXPECT_EQ(read->version, c.current ? 4 : 3);
+    auto adopted = *read;
+    MessageOpening::adopt(adopted);
+    EXPECT_TRUE(adopted.adopted);
+    EXPECT_EQ(adopted.body != body, c.changedByAdopt) << adopted.body.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("logo.png")));
+    // A second adopt changes nothing.
+    const QString once = adopted.body;
+    MessageOpening::adopt(adopted);
+    EXPECT_EQ(adopted.body, once);
+
+    const QString otherWork = scratch(QStringLiteral("work-one-step/"));
+    QDir().mkpath(otherWork);
+    const auto opened = MessageOpening::open(path, otherWork);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(adopted.body, opened->body);
+    EXPECT_EQ(adopted.attachments.size(), opened->attachments.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoStepOpening,
+    ::testing::Values(
+        TwoStepCase{"PictureBesideTheMessage", "<html><body><img src=\"img/logo.png\"></body></html>", true, true},
+        TwoStepCase{"AsTheEditorSavesIt", "<html><body><img src=\"logo.png\"></body></html>", true, false},
+        TwoStepCase{"OlderForm", "<html><body><p>x</p><img src=\"img/logo.png\"></body></html>", false, true}),
+    testsupport::CaseName());
+
 // ---------------------------------------------------------------- template gallery
 
 struct ThumbCase
