@@ -313,12 +313,19 @@ bool MessageFiles::ApriMessaggio(const QString& given)
         // them: the view starts on the body as stored while they are checked
         // aside, and only a body whose references change is loaded again.
         const QString stored = opened->body;
-        loadPage(stored, changed);
-        runAside([&opened] { MessageOpening::adopt(*opened); });
-        if (opened->body != stored)
+        const bool shown = loadPage(stored, changed);
+        {
+            WaitCursor busy;
+            runAside([&opened] { MessageOpening::adopt(*opened); });
+        }
+        // A page that could not be written was reported once already.
+        if (shown && opened->body != stored)
             loadPage(opened->body, changed);
     } else {
-        MessageOpening::adopt(*opened);
+        {
+            WaitCursor busy;
+            MessageOpening::adopt(*opened);
+        }
         loadPage(opened->body, changed);
     }
     w.setTitleFile(c.NOME_FILE_MESSAGGIO);

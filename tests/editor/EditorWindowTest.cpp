@@ -160,10 +160,13 @@ TEST_F(EditorWindow, OpeningAndSavingAgainKeepsEverySection)
     ASSERT_TRUE(window->ApriMessaggio(source));
     ASSERT_TRUE(waitLoad());
     ASSERT_TRUE(window->SalvaMessaggio(first));
-    // The saved message opened again and saved unchanged.
+    // The saved message opened again and saved unchanged; the design view
+    // shows it with its picture.
     ASSERT_TRUE(window->ApriMessaggio(first));
     ASSERT_TRUE(waitLoad());
     EXPECT_FALSE(window->DaSalvare());
+    EXPECT_TRUE(body().contains(QStringLiteral("src=\"logo.png\"")));
+    EXPECT_TRUE(picturesShown());
     const QString second = scratch(QStringLiteral("b/second.pmzx"));
     ASSERT_TRUE(window->SalvaMessaggio(second));
     const auto a = MessageFile::read(first);
