@@ -68,6 +68,9 @@ std::optional<MessageOpening::Opened> MessageOpening::read(const QString& path, 
             else
                 o.attachments << local;
         }
+        const auto firstPicture = qsizetype(file->attachmentLines.size());
+        if (firstPicture < unpacked->files().size())
+            o.firstPicture = platform::Paths::fileName(unpacked->files().at(firstPicture).localPath);
         o.unpacked = std::move(unpacked);
     } else {
         for (const QString& line : file->attachmentLines) {
@@ -80,6 +83,17 @@ std::optional<MessageOpening::Opened> MessageOpening::read(const QString& path, 
         }
     }
     return o;
+}
+
+bool MessageOpening::looksAdopted(const Opened& o)
+{
+    if (o.adopted)
+        return true;
+    if (!o.unpacked)
+        return false; // the older form: its pictures are copied in
+    if (o.firstPicture.isEmpty())
+        return true;
+    return o.body.contains(u'"' + o.firstPicture + u'"') || o.body.contains(u'\'' + o.firstPicture + u'\'');
 }
 
 void MessageOpening::adopt(Opened& o)

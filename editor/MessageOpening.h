@@ -33,6 +33,7 @@ public:
         bool adopted = true;
         QString messageFolder;
         std::shared_ptr<const UnpackedMessage> unpacked;
+        QString firstPicture; // file name in the work folder of the first embedded picture
     };
 
     enum class Failure { None, NotMessageFile, Unreadable };
@@ -51,4 +52,9 @@ public:
     static std::optional<Opened> read(const QString& path, const QString& workFolder, Failure* failure = nullptr,
                                       QString* error = nullptr);
     static void adopt(Opened& opened);
+    // After read(): true when the stored body looks like one adopt() leaves
+    // as it is (it names its first embedded picture by that picture's file
+    // name in the work folder, as a body the editor saved does). A guess to
+    // choose by, never a promise.
+    static bool looksAdopted(const Opened& opened);
 };

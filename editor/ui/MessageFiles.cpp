@@ -308,7 +308,7 @@ bool MessageFiles::ApriMessaggio(const QString& given)
         reportError(QStringLiteral("ApriMessaggio()"), opened->problems.join(QStringLiteral("\r\n")));
     // The older form is written anew at the next save: it counts as changed.
     const bool changed = opened->version != 4 || !opened->missingAttachments.isEmpty();
-    if (opened->version == 4) {
+    if (MessageOpening::looksAdopted(*opened)) {
         // Its pictures are in the work folder under the names the body gives
         // them: the view starts on the body as stored while they are checked
         // aside, and only a body whose references change is loaded again.

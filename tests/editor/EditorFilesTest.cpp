@@ -277,6 +277,8 @@ TEST_P(TwoStepOpening, ReadKeepsTheStoredBodyAndAdoptGivesTheOpenedOne)
     EXPECT_FALSE(read->adopted);
     EXPECT_EQ(read->body, body);
     EXPECT_EQ(read->version, c.current ? 4 : 3);
+    // The guess the window starts the view on.
+    EXPECT_EQ(MessageOpening::looksAdopted(*read), !c.changedByAdopt);
     auto adopted = *read;
     MessageOpening::adopt(adopted);
     EXPECT_TRUE(adopted.adopted);
