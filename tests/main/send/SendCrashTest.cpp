@@ -319,5 +319,5 @@ TEST_P(SendCrash, KilledAnywhereNoAddressGetsTwoCopiesAndEveryMailHasItsHistoryR
 
 INSTANTIATE_TEST_SUITE_P(Modes, SendCrash,
                          ::testing::Values(CrashCase{"personalised", false, 150, 12},
-                                           CrashCase{"blindCopyBatches", true, 1000, 12}),
+                                           CrashCase{"blindCopyBatches", true, 5000, 12}),
                          testsupport::CaseName());
