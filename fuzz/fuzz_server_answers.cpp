@@ -1,10 +1,7 @@
 // Answers of outside servers: the tracking server's read count and read
 // details (up to the first line break, then the rest), the update server's
-// version and SMTP replies to a recipient.
-//
-// SMS gateway answers belong here as well; their parser is not written yet.
-// When it is, feed it the input in this harness (and link its library in
-// fuzz/CMakeLists.txt).
+// version and SMTP replies to a recipient. The SMS gateway's answers have a
+// harness of their own (fuzz_sms_gateway).
 #include "fuzz/FuzzSupport.h"
 
 #include "main/frame/UpdateCheck.h"

@@ -84,7 +84,27 @@ UnpackedMessage UnpackedMessage::unpack(const MessageFile& message, const QStrin
         f.localPath = path;
         u.m_files.append(f);
     }
+    u.index();
     return u;
+}
+
+void UnpackedMessage::index()
+{
+    for (qsizetype i = 0; i < m_files.size(); ++i) {
+        const QString& stored = m_files.at(i).storedPath;
+        if (!m_firstByStoredPath.contains(stored))
+            m_firstByStoredPath.insert(stored, i);
+        m_lastByName.insert(platform::Paths::fileName(stored), i);
+    }
+    // A reference prefers the images (they follow the attachments) and the
+    // later entry: in file order, the entry written last for a key wins.
+    for (qsizetype i = 0; i < m_files.size(); ++i) {
+        if (m_files.at(i).localPath.isEmpty())
+            continue;
+        const QString stored = backslashed(m_files.at(i).storedPath).toCaseFolded();
+        m_imageByPath.insert(stored, i);
+        m_imageByName.insert(platform::Paths::fileName(stored), i);
+    }
 }
 
 QString UnpackedMessage::attachmentFile(int index) const
@@ -95,13 +115,10 @@ QString UnpackedMessage::attachmentFile(int index) const
     // The writer puts the attachments first, in list order.
     if (index < m_files.size() && m_files.at(index).storedPath == line)
         return m_files.at(index).localPath;
-    for (const File& f : m_files)
-        if (f.storedPath == line)
-            return f.localPath;
-    const QString name = platform::Paths::fileName(line);
-    for (qsizetype i = m_files.size() - 1; i >= 0; --i)
-        if (platform::Paths::fileName(m_files.at(i).storedPath) == name)
-            return m_files.at(i).localPath;
+    if (const auto it = m_firstByStoredPath.constFind(line); it != m_firstByStoredPath.cend())
+        return m_files.at(*it).localPath;
+    if (const auto it = m_lastByName.constFind(platform::Paths::fileName(line)); it != m_lastByName.cend())
+        return m_files.at(*it).localPath;
     return {};
 }
 
@@ -138,28 +155,44 @@ QString UnpackedMessage::imageFile(const QString& reference) const
 {
     if (reference.trimmed().isEmpty() || isRemote(reference))
         return {};
-    const QString ref = normalizeReference(reference).trimmed();
+    const QString ref = normalizeReference(reference).trimmed().toCaseFolded();
     if (ref.isEmpty())
         return {};
-    const qsizetype firstImage = m_attachmentLines.size();
-    auto search = [&](auto matches) -> QString {
-        // Images first (they follow the attachments), the later entry first.
-        for (qsizetype i = m_files.size() - 1; i >= firstImage; --i)
-            if (!m_files.at(i).localPath.isEmpty() && matches(backslashed(m_files.at(i).storedPath)))
-                return m_files.at(i).localPath;
-        for (qsizetype i = std::min(firstImage, m_files.size()) - 1; i >= 0; --i)
-            if (!m_files.at(i).localPath.isEmpty() && matches(backslashed(m_files.at(i).storedPath)))
-                return m_files.at(i).localPath;
-        return {};
-    };
-    QString found = search([&](const QString& stored) { return stored.compare(ref, Qt::CaseInsensitive) == 0; });
-    if (found.isEmpty() && !ref.startsWith(u'\\'))
-        found = search([&](const QString& stored) { return stored.endsWith(u'\\' + ref, Qt::CaseInsensitive); });
-    if (found.isEmpty()) {
-        const QString name = platform::Paths::fileName(ref);
-        found = search([&](const QString& stored) {
-            return platform::Paths::fileName(stored).compare(name, Qt::CaseInsensitive) == 0;
-        });
+    // The whole stored path, then its last components ("img\\a.gif" in
+    // "C:\\img\\a.gif"), then the bare name.
+    if (const auto it = m_imageByPath.constFind(ref); it != m_imageByPath.cend())
+        return m_files.at(*it).localPath;
+    if (!ref.startsWith(u'\\')) {
+        const QHash<QString, qsizetype>& bySuffix = suffixes(ref.count(u'\\') + 1);
+        if (const auto it = bySuffix.constFind(ref); it != bySuffix.cend())
+            return m_files.at(*it).localPath;
     }
-    return found;
+    if (const auto it = m_imageByName.constFind(platform::Paths::fileName(ref)); it != m_imageByName.cend())
+        return m_files.at(*it).localPath;
+    return {};
+}
+
+const QHash<QString, qsizetype>& UnpackedMessage::suffixes(qsizetype components) const
+{
+    auto it = m_imageBySuffix.find(components);
+    if (it != m_imageBySuffix.end())
+        return *it;
+    QHash<QString, qsizetype> bySuffix;
+    for (qsizetype i = 0; i < m_files.size(); ++i) {
+        if (m_files.at(i).localPath.isEmpty())
+            continue;
+        const QString stored = backslashed(m_files.at(i).storedPath).toCaseFolded();
+        // The suffix after the components-th separator from the end.
+        qsizetype cut = stored.size();
+        qsizetype n = 0;
+        while (n < components && cut > 0) {
+            cut = stored.lastIndexOf(u'\\', cut - 1);
+            if (cut < 0)
+                break;
+            ++n;
+        }
+        if (n == components)
+            bySuffix.insert(stored.mid(cut + 1), i);
+    }
+    return *m_imageBySuffix.insert(components, bySuffix);
 }

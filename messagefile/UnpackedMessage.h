@@ -2,6 +2,7 @@
 
 #include "messagefile/MessageFile.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -46,8 +47,23 @@ public:
     static bool isRemote(const QString& reference);
 
 private:
+    // Lookups by name instead of a pass over every file per question: a
+    // message of thousands of embedded files of one name asks thousands of
+    // them. Values are indexes into m_files.
+    void index();
+    // The suffixes of the stored paths made of their last `components`
+    // path components (case-folded, "\\" separated), built when first asked.
+    const QHash<QString, qsizetype>& suffixes(qsizetype components) const;
+
     QString m_folder;
     QStringList m_attachmentLines;
     QList<File> m_files;
     QStringList m_problems;
+    QHash<QString, qsizetype> m_firstByStoredPath; // exact stored path, first entry
+    QHash<QString, qsizetype> m_lastByName;        // bare name, last entry
+    // Case-folded keys, written files only, the last entry of each key (the
+    // images follow the attachments).
+    QHash<QString, qsizetype> m_imageByPath;
+    QHash<QString, qsizetype> m_imageByName;
+    mutable QHash<qsizetype, QHash<QString, qsizetype>> m_imageBySuffix;
 };

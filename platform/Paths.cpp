@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -96,7 +98,8 @@ QStringList Paths::splitPath(const QString& path)
 
 QString Paths::fileName(const QString& path)
 {
-    return splitPath(path).constLast();
+    // What follows the last separator, without splitting the whole path.
+    return path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
 }
 
 QString Paths::normalize(const QString& path)
