@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <optional>
+
 namespace {
 
 void addUnique(QStringList& list, const QString& a)
@@ -179,10 +181,8 @@ bool BounceClassifier::isAutoReply(const InboundMessage& m)
     return subject.match(m.subject()).hasMatch() || autoPrefix.match(m.subject()).hasMatch();
 }
 
-QStringList BounceClassifier::addressesOf(const InboundMessage& m) const
+QStringList BounceClassifier::addressesOf(const InboundMessage& m, const QString& body, const QString& own) const
 {
-    const QString body = noticeBody(m);
-    const QString own = NoticeText::ownPart(body);
     const QString inlineOriginal = inlineOriginalHeaders(body, own);
     const Exclusions excluded = notRecipients(m, m_own, inlineOriginal);
     QStringList out = NoticeText::failedRecipients(own, excluded.never, excluded.unlikely);
@@ -229,13 +229,23 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
         return v;
     };
 
+    // The notice's text and its own part are read once (a large notice is
+    // costly to go through line by line).
+    const QString body = noticeBody(m);
+    std::optional<QString> ownPart;
+    auto own = [&]() -> const QString& {
+        if (!ownPart)
+            ownPart = NoticeText::ownPart(body);
+        return *ownPart;
+    };
+
     // 1. The report form, wherever it sits in the message; a report written
     // into the text part when there is no report part.
     QList<DeliveryReport::Recipient> report;
     for (const QString& text : m.reportTexts())
         report += DeliveryReport::recipients(text.left(ReadLimit));
     if (report.isEmpty())
-        report = DeliveryReport::recipients(noticeBody(m));
+        report = DeliveryReport::recipients(body);
     if (report.isEmpty() && m.reportTexts().isEmpty())
         report = DeliveryReport::recipients(rawBody(m)); // a report the MIME reader missed
     QStringList failed;
@@ -268,7 +278,7 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
         // then the notice's words name it.
         QStringList more = failedRecipientsHeader(m);
         if (more.isEmpty())
-            more = addressesOf(m);
+            more = addressesOf(m, body, own());
         for (const QString& a : more)
             if (!failed.contains(a, Qt::CaseInsensitive)) {
                 failed << a;
@@ -317,19 +327,19 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
 
     // 5. Notices written for people: a delay warning, or a failure told in
     // words (the stored rules, or the wordings of the common servers).
-    const QString own = NoticeText::ownPart(noticeBody(m));
+    const QString& ownText = own();
     const QString from = m.header(QStringLiteral("from"));
     const bool system =
         NoticeText::isSystemSender(from) || m.header(QStringLiteral("return-path")).trimmed() == QStringLiteral("<>");
     const bool failureSubject = NoticeText::subjectSaysFailure(m.subject());
-    const bool failureText = NoticeText::textSaysFailure(own);
+    const bool failureText = NoticeText::textSaysFailure(ownText);
     const bool looksReturned = failureSubject || (system && failureText);
-    if ((looksReturned || system) && NoticeText::saysDelay(m.subject(), own) && !NoticeText::saysFinal(own)) {
+    if ((looksReturned || system) && NoticeText::saysDelay(m.subject(), ownText) && !NoticeText::saysFinal(ownText)) {
         v.kind = BounceVerdict::Delayed;
         v.reason = QStringLiteral("delay notice");
         return v;
     }
-    if (system && !failureSubject && !failureText && NoticeText::saysDelivered(m.subject(), own)) {
+    if (system && !failureSubject && !failureText && NoticeText::saysDelivered(m.subject(), ownText)) {
         v.reason = QStringLiteral("delivered notice");
         return v;
     }
@@ -340,7 +350,7 @@ BounceVerdict BounceClassifier::classify(const InboundMessage& m) const
         for (const DeliveryReport::Recipient& r : std::as_const(report))
             if (r.outcome == DeliveryReport::Recipient::Unknown)
                 addUnique(out, r.address);
-        return out.isEmpty() ? addressesOf(m) : out;
+        return out.isEmpty() ? addressesOf(m, body, ownText) : out;
     };
     for (const BounceRule& r : m_rules) {
         if (!r.matches(m))

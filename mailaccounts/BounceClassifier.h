@@ -45,7 +45,9 @@ public:
     static bool isAutoReply(const InboundMessage& message);
 
 private:
-    QStringList addressesOf(const InboundMessage& message) const;
+    // The failed recipients the notice's words name; body is the notice's
+    // text and own its part before the returned original.
+    QStringList addressesOf(const InboundMessage& message, const QString& body, const QString& own) const;
     QList<BounceRule> m_rules;
     QString m_own;
 };

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <vector>
+
 namespace NoticeText {
 
 namespace {
@@ -207,29 +209,65 @@ const QRegularExpression& headerName()
     return r;
 }
 
-bool startsOriginalHeaders(const QStringList& lines, qsizetype i)
+// What each line of a text is for the search of returned headers, found
+// once per line when first asked (a notice of thousands of header-like lines
+// asked the patterns again for each of the twelve lines after every one).
+class HeaderLines
 {
-    static const QRegularExpression strong(
-        QStringLiteral("^(Received|Return-Path|Message-ID|Date|From|MIME-Version|DKIM-Signature|Subject)[ \\t]*:"), CI);
-    const auto first = headerName().match(lines[i]);
-    if (!first.hasMatch())
-        return false;
-    int headers = 1;
-    int strongCount = strong.match(lines[i]).hasMatch() ? 1 : 0;
-    for (qsizetype j = i + 1; j < lines.size() && j < i + 12; ++j) {
-        const QString& l = lines[j];
-        if (l.trimmed().isEmpty())
-            break;
-        if (l.startsWith(QLatin1Char(' ')) || l.startsWith(QLatin1Char('\t')))
-            continue;
-        if (!headerName().match(l).hasMatch())
-            break;
-        ++headers;
-        if (strong.match(l).hasMatch())
-            ++strongCount;
+public:
+    enum Kind : signed char { Unknown, Blank, Continuation, Header, StrongHeader, Other };
+
+    explicit HeaderLines(const QStringList& lines) : m_lines(lines), m_kinds(size_t(lines.size()), Unknown) {}
+
+    Kind kind(qsizetype i)
+    {
+        Kind& k = m_kinds[size_t(i)];
+        if (k == Unknown)
+            k = classify(m_lines[i]);
+        return k;
     }
-    return headers >= 3 && strongCount >= 2;
-}
+
+    // Three header lines or more in a row, two of them of the strong kind.
+    bool startsOriginalHeaders(qsizetype i)
+    {
+        const Kind first = kind(i);
+        if (first != Header && first != StrongHeader)
+            return false;
+        int headers = 1;
+        int strongCount = first == StrongHeader ? 1 : 0;
+        for (qsizetype j = i + 1; j < m_lines.size() && j < i + 12; ++j) {
+            const Kind k = kind(j);
+            if (k == Blank)
+                break;
+            if (k == Continuation)
+                continue;
+            if (k == Other)
+                break;
+            ++headers;
+            if (k == StrongHeader)
+                ++strongCount;
+        }
+        return headers >= 3 && strongCount >= 2;
+    }
+
+private:
+    static Kind classify(const QString& l)
+    {
+        static const QRegularExpression strong(
+            QStringLiteral("^(Received|Return-Path|Message-ID|Date|From|MIME-Version|DKIM-Signature|Subject)[ \\t]*:"),
+            CI);
+        if (l.trimmed().isEmpty())
+            return Blank;
+        if (l.startsWith(QLatin1Char(' ')) || l.startsWith(QLatin1Char('\t')))
+            return Continuation;
+        if (!l.contains(QLatin1Char(':')) || !headerName().match(l).hasMatch())
+            return Other;
+        return strong.match(l).hasMatch() ? StrongHeader : Header;
+    }
+
+    const QStringList& m_lines;
+    std::vector<Kind> m_kinds;
+};
 
 bool localChar(QChar c)
 {
@@ -282,12 +320,13 @@ QString unquoted(const QString& text)
 QString ownPart(const QString& text)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
+    HeaderLines headers(lines);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& l = lines[i];
         if (l.size() < 200 && originalSeparator().match(l).hasMatch() &&
             !l.contains(QStringLiteral("transcript"), Qt::CaseInsensitive))
             return lines.mid(0, i).join(QLatin1Char('\n'));
-        if (startsOriginalHeaders(lines, i))
+        if (headers.startsOriginalHeaders(i))
             return lines.mid(0, i).join(QLatin1Char('\n'));
     }
     return text;
@@ -434,7 +473,13 @@ QStringList failedRecipients(const QString& notice, const QSet<QString>& never, 
     // addresses (the sender refused, the host that said so).
     int entryIndent = -1;
     const QStringList lines = notice.split(QLatin1Char('\n'));
-    for (QString line : lines) {
+    // Only a line with an "@" names a recipient: the lines after the last
+    // one are not read.
+    qsizetype end = lines.size();
+    while (end > 0 && !lines[end - 1].contains(QLatin1Char('@')))
+        --end;
+    for (qsizetype n = 0; n < end; ++n) {
+        QString line = lines[n];
         int indent = 0;
         for (const QChar c : std::as_const(line)) {
             if (c == QLatin1Char(' '))

@@ -70,11 +70,12 @@ double leadingNumber(const QString& text, bool* found)
             end = frac;
         }
     }
+    // Digits past the range of a double say nothing either.
+    const double v = any ? QLocale::c().toDouble(t.left(end)) : 0;
+    const bool usable = any && std::isfinite(v);
     if (found)
-        *found = any;
-    if (!any)
-        return 0;
-    return QLocale::c().toDouble(t.left(end));
+        *found = usable;
+    return usable ? v : 0;
 }
 
 Credit credit(const QByteArray& body)
@@ -102,6 +103,11 @@ Credit credit(const QByteArray& body)
             continue;
         if (!figure(value, &v)) {
             c.error = QStringLiteral("%1 is not a number: %2").arg(key, value.left(40));
+            return c;
+        }
+        // A count must fit the 64-bit figure it is stored in.
+        if (key != QLatin1String("credit_left") && std::abs(v) >= 9.0e18) {
+            c.error = QStringLiteral("%1 is out of range: %2").arg(key, value.left(40));
             return c;
         }
         if (key == QLatin1String("credit_left"))

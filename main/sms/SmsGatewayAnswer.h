@@ -9,7 +9,8 @@
 // compared exactly; values are not percent-decoded; numbers are read in the
 // C locale (a point before the decimals). An empty answer, a pair without
 // "=", an empty pair, an answer without a status pair or a figure that is
-// not a number is malformed: a failure, never a success.
+// not a number (or a count past the 64-bit range) is malformed: a failure,
+// never a success.
 namespace SmsGatewayAnswer {
 
 using Pairs = QList<QPair<QString, QString>>;
@@ -44,7 +45,8 @@ struct Send
 Send send(const QByteArray& body);
 
 // The leading number of a text read with "." as decimal point (0 when the
-// text does not begin with a number); *found tells whether one was there.
+// text does not begin with a number or its digits pass the range of a
+// double); *found tells whether a usable one was there.
 double leadingNumber(const QString& text, bool* found = nullptr);
 
 } // namespace SmsGatewayAnswer

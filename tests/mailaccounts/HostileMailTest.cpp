@@ -1,6 +1,8 @@
 #include "tests/mailaccounts/FakeMail.h"
 #include "tests/mailaccounts/MailFixture.h"
 
+#include "mailaccounts/BounceClassifier.h"
+#include "mailaccounts/BounceRuleStore.h"
 #include "mailaccounts/InboundMessage.h"
 #include "mailaccounts/MailboxChoices.h"
 #include "mailaccounts/cAccSubRem.h"
@@ -128,6 +130,30 @@ TEST(InboundMessageLimits, UnclosedScriptsAndAngleBracketsAreStrippedInLinearTim
         EXPECT_LT(t.elapsed(), 1000) << unit.toStdString();
         EXPECT_FALSE(text.isEmpty());
     }
+}
+
+// A returned mail whose text goes on with thousands of lines that look like
+// headers but never make up a returned original (no two of the telling
+// ones): each such line used to be matched again for the twelve lines that
+// follow it, twice over.
+TEST(ReturnedMailLimits, ANoticeOfThousandsOfHeaderLikeLinesIsClassifiedFast)
+{
+    QByteArray raw = "From: Mail Delivery System <MAILER-DAEMON@mx.example.org>\r\n"
+                     "To: returns@example.com\r\nSubject: Undelivered Mail Returned to Sender\r\n"
+                     "Content-Type: text/plain\r\n\r\n"
+                     "This is the mail system.\r\n\r\n"
+                     "<gone@example.org>: host mx.example.org said: 550 5.1.1 User unknown\r\n\r\n";
+    for (int i = 0; raw.size() < 500 * 1000; ++i)
+        raw += (i % 2 ? "X-Part: " : "Content-Transfer-Encoding: 7bit; n=") + QByteArray::number(i) + "\r\n";
+    const InboundMessage m = InboundMessage::parse(raw);
+    ASSERT_EQ(m.refused(), InboundMessage::Refusal::None);
+    const BounceClassifier classifier(BounceRuleStore::defaults(), QStringLiteral("returns@example.com"));
+    QElapsedTimer t;
+    t.start();
+    const BounceVerdict v = classifier.classify(m);
+    EXPECT_LT(t.elapsed(), 200);
+    EXPECT_EQ(v.kind, BounceVerdict::Bounce) << v.reason.toStdString();
+    EXPECT_EQ(v.addresses, QStringList{QStringLiteral("gone@example.org")});
 }
 
 namespace {

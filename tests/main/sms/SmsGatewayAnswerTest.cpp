@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using Credit = SmsGatewayAnswer::Credit;
 using Send = SmsGatewayAnswer::Send;
 
@@ -37,6 +39,10 @@ struct SendCase
 class SendAnswer : public ::testing::TestWithParam<SendCase>
 {
 };
+
+// Figures of more digits than a double holds.
+const std::string hugeRemaining = "status=success&remaining_sms=" + std::string(400, '9');
+const std::string hugeCode = "status=failed&code=-" + std::string(400, '9');
 
 } // namespace
 
@@ -73,7 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
         CreditCase{"double_ampersand", "status=success&&credit_left=1", Credit::Outcome::Malformed, 0, 0, 0},
         CreditCase{"no_status", "credit_left=1&basic_sms=2", Credit::Outcome::Malformed, 0, 0, 0},
         CreditCase{"error_page", "<html><body>Bad gateway</body></html>", Credit::Outcome::Malformed, 0, 0, 0},
-        CreditCase{"figure_not_a_number", "status=success&basic_sms=many", Credit::Outcome::Malformed, 0, 0, 0}),
+        CreditCase{"figure_not_a_number", "status=success&basic_sms=many", Credit::Outcome::Malformed, 0, 0, 0},
+        CreditCase{"credit_past_a_double", "status=success&credit_left=1e999", Credit::Outcome::Malformed, 0, 0, 0},
+        CreditCase{"count_past_64_bits", "status=success&basic_sms=1e300", Credit::Outcome::Malformed, 0, 0, 0},
+        CreditCase{"negative_count_past_64_bits", "status=success&classic_sms=-9.3e18", Credit::Outcome::Malformed, 0,
+                   0, 0},
+        CreditCase{"large_count_in_range", "status=success&classic_sms=4000000000", Credit::Outcome::Ok, 0, 0,
+                   4000000000}),
     testsupport::CaseName());
 
 TEST_P(SendAnswer, ReadsOutcomeRemainingAndError)
@@ -101,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         SendCase{"remaining_leading_number", "status=success&remaining_sms=12.5abc", Send::Outcome::Sent, true, 12.5, 0,
                  ""},
         SendCase{"remaining_not_a_number", "status=success&remaining_sms=abc", Send::Outcome::Sent, false, 0, 0, ""},
+        SendCase{"remaining_past_a_double", hugeRemaining.c_str(), Send::Outcome::Sent, false, 0, 0, ""},
+        SendCase{"code_past_a_double", hugeCode.c_str(), Send::Outcome::Refused, false, 0, 0, ""},
         SendCase{"refused", "status=failed&code=11&message=Invalid+recipient", Send::Outcome::Refused, false, 0, 11,
                  "Invalid recipient"},
         SendCase{"later_pair_wins", "status=failed&code=1&code=25.6", Send::Outcome::Refused, false, 0, 26, ""},
