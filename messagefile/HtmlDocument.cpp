@@ -246,6 +246,7 @@ struct Edit
     qsizetype start;
     qsizetype end;
     QByteArray text;
+    qsizetype order = 0; // in the order the edits were made
 };
 
 } // namespace
@@ -519,10 +520,27 @@ QString HtmlDocument::toHtml() const
             }
         }
     }
-    std::sort(edits.begin(), edits.end(), [](const Edit& x, const Edit& y) { return x.start > y.start; });
-    QByteArray out = d->utf8;
+    // Written front to back in one pass: replacing in place moved the rest
+    // of the text once per edit (thousands of styled elements took minutes).
+    // Of two insertions at one place the later one comes first.
+    for (size_t i = 0; i < edits.size(); ++i)
+        edits[i].order = qsizetype(i);
+    std::sort(edits.begin(), edits.end(),
+              [](const Edit& x, const Edit& y) { return x.start != y.start ? x.start < y.start : x.order > y.order; });
+    qsizetype size = d->utf8.size();
     for (const Edit& ed : edits)
-        out.replace(ed.start, ed.end - ed.start, ed.text);
+        size += ed.text.size() - (ed.end - ed.start);
+    QByteArray out;
+    out.reserve(size);
+    qsizetype pos = 0;
+    for (const Edit& ed : edits) {
+        if (ed.start < pos)
+            continue; // ranges never overlap: one edit per attribute of a tag
+        out.append(d->utf8.constData() + pos, ed.start - pos);
+        out.append(ed.text);
+        pos = ed.end;
+    }
+    out.append(d->utf8.constData() + pos, d->utf8.size() - pos);
     return QString::fromUtf8(out);
 }
 
@@ -532,10 +550,20 @@ QMap<QString, QString> HtmlDocument::parseStyleSheets(const QList<QString>& shee
     // From the last sheet to the first; within a sheet, the first rule of a selector wins.
     for (qsizetype s = sheets.size() - 1; s >= 0; --s) {
         QString css = sheets.at(s);
-        // Comments and HTML comment wrappers are not rules.
-        for (qsizetype c = css.indexOf(QStringLiteral("/*")); c >= 0; c = css.indexOf(QStringLiteral("/*"), c)) {
-            const qsizetype e = css.indexOf(QStringLiteral("*/"), c + 2);
-            css.remove(c, e < 0 ? css.size() - c : e + 2 - c);
+        // Comments and HTML comment wrappers are not rules. The text between
+        // comments is copied once (removing each comment in place moved the
+        // rest of the sheet every time).
+        if (css.contains(QStringLiteral("/*"))) {
+            QString kept;
+            kept.reserve(css.size());
+            qsizetype from = 0;
+            for (qsizetype c = css.indexOf(QStringLiteral("/*")); c >= 0; c = css.indexOf(QStringLiteral("/*"), from)) {
+                kept += QStringView(css).mid(from, c - from);
+                const qsizetype e = css.indexOf(QStringLiteral("*/"), c + 2);
+                from = e < 0 ? css.size() : e + 2;
+            }
+            kept += QStringView(css).mid(from);
+            css = kept;
         }
         css.remove(QStringLiteral("<!--"));
         css.remove(QStringLiteral("-->"));
@@ -576,6 +604,12 @@ void HtmlDocument::inlineStyles()
     const QMap<QString, QString> table = parseStyleSheets(d->styleSheets);
     if (table.isEmpty())
         return;
+    // Each rule is copied into every element it applies to: a sheet whose
+    // brace was never closed takes the rest of the document into one rule,
+    // and thousands of paragraphs made 47 KB into 40 MB. What is copied stays
+    // within a budget; the elements past it keep the sheet alone.
+    const qsizetype budget = InlineStyleBudgetBase + InlineStyleBudgetPerByte * d->utf8.size();
+    qsizetype copied = 0;
     for (int i = 0; i < int(d->elements.size()); ++i) {
         const Element& e = d->elements[size_t(i)];
         QStringList add;
@@ -596,6 +630,10 @@ void HtmlDocument::inlineStyles()
             look(u'#' + id);
         if (add.isEmpty())
             continue;
+        for (const QString& decl : std::as_const(add))
+            copied += decl.size();
+        if (copied > budget)
+            return;
         QString style = d->currentValue(i, QStringLiteral("style")).trimmed();
         for (QString decl : add) {
             while (style.endsWith(u';'))

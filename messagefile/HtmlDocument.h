@@ -59,7 +59,12 @@ public:
     // style of the matching elements (tag, then classes, then id). Selectors
     // compare without regard to case; for a selector written twice the rule of
     // the later style sheet, and within one sheet the earlier rule, is used.
+    // The declarations copied in all stay within InlineStyleBudgetBase plus
+    // InlineStyleBudgetPerByte characters per byte of the document: the
+    // elements past that keep their style as it is.
     void inlineStyles();
+    static constexpr qsizetype InlineStyleBudgetBase = 1024 * 1024;
+    static constexpr qsizetype InlineStyleBudgetPerByte = 4;
 
     // The document with every queued edit applied.
     QString toHtml() const;

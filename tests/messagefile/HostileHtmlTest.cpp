@@ -175,3 +175,60 @@ TEST(HostileHtml, AFormattingElementReopenedInLaterParagraphsIsEditedOnce)
               QStringLiteral("<style>b{color:red}</style><p><b style=\"x:1; color:red\">a</p><p>b</p><p>c</p>"));
     EXPECT_EQ(doc.elementCount(), 5); // style, p, b, p, p
 }
+
+TEST(HostileHtml, ThousandsOfEditedElementsAreWrittenOutInOnePass)
+{
+    // Each edit used to move the rest of the document once.
+    constexpr int cells = 50000;
+    QString html = QStringLiteral("<table><tr>");
+    for (int i = 0; i < cells; ++i)
+        html += QStringLiteral("<td title=t%1>%1</td>").arg(i);
+    html += QStringLiteral("</tr></table>");
+    HtmlDocument doc(html);
+    ASSERT_TRUE(doc.isComplete());
+    QString expected = QStringLiteral("<table><tr>");
+    int edited = 0;
+    for (int e = 0; e < doc.elementCount(); ++e) {
+        if (doc.tagName(e) != QStringLiteral("td"))
+            continue;
+        const QString value = QStringLiteral("cell %1 ").arg(edited).repeated(4);
+        doc.setAttribute(e, QStringLiteral("title"), value);
+        // Every other cell also gets an attribute it lacks: added after the name.
+        if (edited % 2 == 0)
+            doc.setAttribute(e, QStringLiteral("class"), QStringLiteral("c"));
+        expected += QStringLiteral("<td%1 title=\"%2\">%3</td>")
+                        .arg(edited % 2 == 0 ? QStringLiteral(" class=\"c\"") : QString(), value)
+                        .arg(edited);
+        ++edited;
+    }
+    expected += QStringLiteral("</tr></table>");
+    ASSERT_EQ(edited, cells);
+    QElapsedTimer t;
+    t.start();
+    const QString out = doc.toHtml();
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_EQ(out, expected);
+}
+
+TEST(HostileHtml, AStyleSheetThatSwallowsTheDocumentIsCopiedWithinItsBudget)
+{
+    // The rule for p never closes its brace: the paragraphs written in the
+    // sheet become its declarations, 24 KB copied into each paragraph after it.
+    QString html = QStringLiteral("<style>p{color:red;") + QString::fromLatin1(times("<p>x</p>", 3000)) +
+                   QStringLiteral("}</style>") + QString::fromLatin1(times("<p>y</p>", 3000));
+    HtmlDocument doc(html);
+    QElapsedTimer t;
+    t.start();
+    doc.inlineStyles();
+    const QString out = doc.toHtml();
+    EXPECT_LT(t.elapsed(), 1000);
+    const qsizetype budget =
+        HtmlDocument::InlineStyleBudgetBase + HtmlDocument::InlineStyleBudgetPerByte * html.toUtf8().size();
+    EXPECT_GT(out.size(), html.size());
+    // Escaped, a copied character takes up to six ("&quot;"); without the
+    // budget the copies came to 180 MB.
+    EXPECT_LE(out.size(), html.size() + 6 * budget + 3000 * 20);
+    // The first paragraphs got the rule; the document is otherwise whole.
+    EXPECT_TRUE(out.contains(QStringLiteral("}</style><p style=\"color:red;")));
+    EXPECT_EQ(out.count(QStringLiteral(">y</p>")), 3000);
+}
