@@ -63,8 +63,9 @@ public:
     // InlineStyleBudgetPerByte characters per byte of the document: the
     // elements past that keep their style as it is.
     void inlineStyles();
-    static constexpr qsizetype InlineStyleBudgetBase = 1024 * 1024;
-    static constexpr qsizetype InlineStyleBudgetPerByte = 4;
+    // Generous for real mail: receivers cut messages past about 100 KB.
+    static constexpr qsizetype InlineStyleBudgetBase = 256 * 1024;
+    static constexpr qsizetype InlineStyleBudgetPerByte = 2;
 
     // The document with every queued edit applied.
     QString toHtml() const;

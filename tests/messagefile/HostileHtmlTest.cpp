@@ -232,3 +232,16 @@ TEST(HostileHtml, AStyleSheetThatSwallowsTheDocumentIsCopiedWithinItsBudget)
     EXPECT_TRUE(out.contains(QStringLiteral("}</style><p style=\"color:red;")));
     EXPECT_EQ(out.count(QStringLiteral(">y</p>")), 3000);
 }
+
+TEST(HostileHtml, ALongRuleCopiedIntoEveryParagraphOfASmallDocumentStaysSmall)
+{
+    // 3 KB of declarations for each of a thousand paragraphs: 3 MB from 11 KB.
+    const QString html = QStringLiteral("<style>p{") + QStringLiteral("color:red;").repeated(300) +
+                         QStringLiteral("}</style>") + QString::fromLatin1(times("<p>x</p>", 1000));
+    HtmlDocument doc(html);
+    doc.inlineStyles();
+    const QString out = doc.toHtml();
+    EXPECT_GT(out.size(), html.size() + 200 * 1024);
+    EXPECT_LT(out.size(), 512 * 1024);
+    EXPECT_EQ(out.count(QStringLiteral(">x</p>")), 1000);
+}
