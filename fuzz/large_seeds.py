@@ -28,6 +28,22 @@ def main(root):
                "[<INI-MESS>]\r\n<img src=\"logo.gif\">\r\n[<END-MESS>]\r\n[<INI-OBJECT>]\r\n"
                + "[<INI-FILE:C:\\img\\logo.gif>]\r\nR0lG\r\n[<END-FILE>]\r\n" * 5000 + "[<END-OBJECT>]\r\n")
     write(root, "fuzz_message_file", "same-name-entries.pmzx", message)
+    message = ("\ufeff[<INI-SUBJ>]s[<END-SUBJ>]\r\n[<INI-PRIO>]NR[<END-PRIO>]\r\n[<INI-ALLG>]\r\n"
+               + "C:/docs/logo.gif\r\n" * 1500 + "[<END-ALLG>]\r\n[<INI-MESS>]\r\n"
+               + "".join("<img src=\"img/%d/logo.gif\">" % i for i in range(1500)) + "\r\n[<END-MESS>]\r\n"
+               + "[<INI-OBJECT>]\r\n" + "[<INI-FILE:C:\\docs\\logo.gif>]\r\nR0lG\r\n[<END-FILE>]\r\n" * 1500
+               + "".join("[<INI-FILE:C:\\site\\img\\%d\\logo.gif>]\r\nR0lG\r\n[<END-FILE>]\r\n" % i
+                         for i in range(1500)) + "[<END-OBJECT>]\r\n")
+    write(root, "fuzz_message_file", "attachments-named-otherwise.pmzx", message)
+    write(root, "fuzz_html", "unclosed-style-rule.html",
+          "<style>p{color:red;" + "<p>x</p>" * 3000 + "}</style>" + "<p>y</p>" * 3000)
+    write(root, "fuzz_html", "many-images.html", "<table><tr>" + "".join("<td><img src=i%d.png></td>" % i
+                                                                    for i in range(8000)) + "</tr></table>")
+    notice = ("From: MAILER-DAEMON@mx.example.org\r\nTo: returns@example.com\r\n"
+              "Subject: Undelivered Mail Returned to Sender\r\nContent-Type: text/plain\r\n\r\n"
+              "<gone@example.org>: host said: 550 5.1.1 User unknown\r\n\r\n")
+    notice += "".join("X-Part: %d\r\nContent-Transfer-Encoding: 7bit\r\n" % i for i in range(2500))
+    write(root, "fuzz_inbound_mail", "header-like-notice.eml", notice)
     lines = b"".join(b"r%d@x.it\r\n" % i for i in range(12000))
     write(root, "fuzz_text_files", "long-utf8.txt", b"\xef\xbb\xbf" + lines + b"a@b.it\xc3\nb@c.it\n")
 

@@ -12,6 +12,12 @@ namespace DeliveryReport {
 
 namespace {
 
+bool isAsciiLetterOrDigit(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
 const QSet<QString>& recipientFields()
 {
     static const QSet<QString> names{QStringLiteral("final-recipient"),
@@ -109,6 +115,22 @@ QList<Recipient> recipients(const QString& text)
         cur.clear();
         lastWasField = false;
     };
+    // Only a line that names a recipient field can be one: the name is
+    // looked at first and the pattern asked only then (a notice of
+    // thousands of other header lines asked it for each).
+    auto mayBeRecipientField = [](const QString& line) {
+        qsizetype i = 0;
+        while (i < line.size() && i < 5 && line[i].isSpace())
+            ++i;
+        const qsizetype start = i;
+        while (i < line.size() && i - start <= 41 && (isAsciiLetterOrDigit(line[i]) || line[i] == QLatin1Char('-')))
+            ++i;
+        const qsizetype end = i;
+        while (i < line.size() && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t')))
+            ++i;
+        return end - start >= 2 && end - start <= 41 && i < line.size() && line[i] == QLatin1Char(':') &&
+               recipientFields().contains(line.mid(start, end - start).toLower());
+    };
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
@@ -121,15 +143,16 @@ QList<Recipient> recipients(const QString& text)
             lastWasField = false;
             continue;
         }
+        const bool candidate = mayBeRecipientField(line);
         if ((line.startsWith(QLatin1Char(' ')) || line.startsWith(QLatin1Char('\t'))) && lastWasField &&
             !cur.isEmpty()) {
-            const auto m = field.match(line);
+            const auto m = candidate ? field.match(line) : QRegularExpressionMatch();
             if (!m.hasMatch() || !recipientFields().contains(m.captured(1).toLower())) {
                 cur.last().second += QLatin1Char(' ') + line.trimmed();
                 continue;
             }
         }
-        const auto m = field.match(line);
+        const auto m = candidate ? field.match(line) : QRegularExpressionMatch();
         if (!m.hasMatch()) {
             lastWasField = false;
             continue;
