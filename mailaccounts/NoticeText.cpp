@@ -3,6 +3,7 @@
 #include "mailaccounts/DeliveryReport.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <vector>
 
@@ -199,14 +200,51 @@ const QRegularExpression& originalSeparator()
     return r;
 }
 
-const QRegularExpression& headerName()
+bool asciiLetter(QChar c)
 {
-    static const QRegularExpression r(
-        QStringLiteral("^(Received|Return-Path|From|To|Cc|Subject|Date|Message-ID|MIME-Version|Content-Type|"
-                       "Content-Transfer-Encoding|DKIM-Signature|Reply-To|Sender|Delivered-To|Authentication-Results|"
-                       "ARC-[A-Za-z-]+|Thread-[A-Za-z]+|References|In-Reply-To|User-Agent|X-[A-Za-z0-9-]+)[ \\t]*:"),
-        CI);
-    return r;
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool asciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The header names a returned original begins with, in lower case: the
+// common ones, the strong ones (that only a mail header has), and the
+// families "X-", "ARC-" and "Thread-".
+enum class HeaderNameKind { None, Common, Strong };
+HeaderNameKind headerNameKind(QStringView name)
+{
+    static const QSet<QString> strong{QStringLiteral("received"),       QStringLiteral("return-path"),
+                                      QStringLiteral("message-id"),     QStringLiteral("date"),
+                                      QStringLiteral("from"),           QStringLiteral("mime-version"),
+                                      QStringLiteral("dkim-signature"), QStringLiteral("subject")};
+    static const QSet<QString> common{QStringLiteral("to"),           QStringLiteral("cc"),
+                                      QStringLiteral("content-type"), QStringLiteral("content-transfer-encoding"),
+                                      QStringLiteral("reply-to"),     QStringLiteral("sender"),
+                                      QStringLiteral("delivered-to"), QStringLiteral("authentication-results"),
+                                      QStringLiteral("references"),   QStringLiteral("in-reply-to"),
+                                      QStringLiteral("user-agent")};
+    const QString lower = name.toString().toLower();
+    if (strong.contains(lower))
+        return HeaderNameKind::Strong;
+    if (common.contains(lower))
+        return HeaderNameKind::Common;
+    auto family = [&](QLatin1String prefix, bool digits, bool dashes) {
+        if (!lower.startsWith(prefix) || lower.size() == prefix.size())
+            return false;
+        for (qsizetype i = prefix.size(); i < lower.size(); ++i) {
+            const QChar c = lower[i];
+            if (!(asciiLetter(c) || (digits && asciiDigit(c)) || (dashes && c == QLatin1Char('-'))))
+                return false;
+        }
+        return true;
+    };
+    if (family(QLatin1String("x-"), true, true) || family(QLatin1String("arc-"), false, true) ||
+        family(QLatin1String("thread-"), false, false))
+        return HeaderNameKind::Common;
+    return HeaderNameKind::None;
 }
 
 // What each line of a text is for the search of returned headers, found
@@ -253,16 +291,29 @@ public:
 private:
     static Kind classify(const QString& l)
     {
-        static const QRegularExpression strong(
-            QStringLiteral("^(Received|Return-Path|Message-ID|Date|From|MIME-Version|DKIM-Signature|Subject)[ \\t]*:"),
-            CI);
         if (l.trimmed().isEmpty())
             return Blank;
         if (l.startsWith(QLatin1Char(' ')) || l.startsWith(QLatin1Char('\t')))
             return Continuation;
-        if (!l.contains(QLatin1Char(':')) || !headerName().match(l).hasMatch())
+        // "Name:", blanks allowed before the colon; read by hand, as this
+        // is asked of every line of a notice.
+        qsizetype end = 0;
+        while (end < l.size() && (asciiLetter(l[end]) || asciiDigit(l[end]) || l[end] == QLatin1Char('-')))
+            ++end;
+        qsizetype colon = end;
+        while (colon < l.size() && (l[colon] == QLatin1Char(' ') || l[colon] == QLatin1Char('\t')))
+            ++colon;
+        if (end == 0 || colon >= l.size() || l[colon] != QLatin1Char(':'))
             return Other;
-        return strong.match(l).hasMatch() ? StrongHeader : Header;
+        switch (headerNameKind(QStringView(l).left(end))) {
+        case HeaderNameKind::Strong:
+            return StrongHeader;
+        case HeaderNameKind::Common:
+            return Header;
+        case HeaderNameKind::None:
+            break;
+        }
+        return Other;
     }
 
     const QStringList& m_lines;
