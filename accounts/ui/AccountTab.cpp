@@ -9,6 +9,7 @@
 #include "accounts/ui/frmLog.h"
 #include "accounts/ui/frmMain.h"
 #include "common/MessageCodes.h"
+#include "common/ui/WidgetSetup.h"
 #include "common/ui/bMessage.h"
 #include "platform/Database.h"
 
@@ -37,11 +38,7 @@ private:
     bool& m_flag;
 };
 
-void restoreCursor()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
+using widgetsetup::restoreCursor;
 
 } // namespace
 

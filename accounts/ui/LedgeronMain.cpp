@@ -6,6 +6,7 @@
 #include "accounts/ui/frmMain.h"
 #include "common/MessageCodes.h"
 #include "common/bFunctions.h"
+#include "common/ui/WidgetSetup.h"
 #include "common/ui/bMessage.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -20,11 +21,7 @@ namespace LedgeronMain {
 
 namespace {
 
-void restoreCursor()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
+using widgetsetup::restoreCursor;
 
 void report(const QString& line)
 {

@@ -11,6 +11,7 @@
 #include "common/MessageCodes.h"
 #include "common/ui/ProgressLucid.h"
 #include "common/ui/Rectangle.h"
+#include "common/ui/WidgetSetup.h"
 #include "common/ui/bMessage.h"
 #include "platform/Database.h"
 
@@ -27,11 +28,7 @@ namespace ledgeron {
 
 namespace {
 
-void restoreCursor()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
+using widgetsetup::restoreCursor;
 
 } // namespace
 

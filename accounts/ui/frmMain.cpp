@@ -21,6 +21,7 @@
 #include "common/ui/Rectangle.h"
 #include "common/ui/ShellFunctions.h"
 #include "common/ui/TaskDialog.h"
+#include "common/ui/WidgetSetup.h"
 #include "common/ui/bMessage.h"
 #include "mailaccounts/AccountSchema.h"
 #include "mailaccounts/cAccBounce.h"
@@ -70,11 +71,7 @@ QString chooseFile(QWidget* owner, const QString& title, const QString& proposal
     return dialog.selectedFiles().constFirst();
 }
 
-void restoreCursor()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
+using widgetsetup::restoreCursor;
 
 } // namespace
 

@@ -1,4 +1,6 @@
 #include "main/frame/ui/frmMessage.h"
+
+#include "common/ui/WidgetSetup.h"
 #include "main/language/ui/WindowTextsUi.h"
 
 #include "common/ErrorReport.h"
@@ -19,11 +21,7 @@
 
 namespace {
 
-void restoreCursor()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
+using widgetsetup::restoreCursor;
 
 } // namespace
 

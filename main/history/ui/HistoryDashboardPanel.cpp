@@ -2,6 +2,7 @@
 
 #include "common/ui/ProgressLucid.h"
 #include "common/ui/Rectangle.h"
+#include "common/ui/WidgetSetup.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -10,12 +11,7 @@
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using widgetsetup::named;
 
 constexpr int TwipsPerPixel = 15;
 

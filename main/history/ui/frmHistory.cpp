@@ -2,6 +2,7 @@
 
 #include "common/ui/ProgressLucid.h"
 #include "common/ui/Rectangle.h"
+#include "common/ui/WidgetSetup.h"
 #include "common/ui/bMessage.h"
 #include "main/frame/ConfirmedActions.h"
 #include "main/frame/PostmireContext.h"
@@ -39,12 +40,7 @@ namespace {
 
 constexpr int TwipsPerPixel = 15;
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using widgetsetup::named;
 
 PostmireContext& ctx()
 {
@@ -56,11 +52,7 @@ QSqlDatabase statsDb()
     return PostmireContext::connection(PostmireContext::CONN_HISTORYSTATS);
 }
 
-void restoreCursor()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
+using widgetsetup::restoreCursor;
 
 // The counts in bold, each in the colour of what it counts.
 class HistoryGridStyle : public QIdentityProxyModel

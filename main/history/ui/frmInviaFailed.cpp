@@ -1,6 +1,7 @@
 #include "main/history/ui/frmInviaFailed.h"
 
 #include "common/ui/Rectangle.h"
+#include "common/ui/WidgetSetup.h"
 #include "common/ui/bMessage.h"
 #include "main/frame/ConfirmedActions.h"
 #include "main/frame/PostmireContext.h"
@@ -34,12 +35,7 @@ namespace {
 
 constexpr int TwipsPerPixel = 15;
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using widgetsetup::named;
 
 PostmireContext& ctx()
 {
@@ -51,11 +47,7 @@ QString detailConnection()
     return QString::fromLatin1(PostmireContext::CONN_HISTORYDETAIL);
 }
 
-void restoreCursor()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
+using widgetsetup::restoreCursor;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "main/import/ui/ImportSourcePanels.h"
 
 #include "common/MessageCodes.h"
+#include "common/ui/WidgetSetup.h"
 #include "common/ui/bMessage.h"
 #include "main/import/AccessSource.h"
 #include "main/import/ExcelSource.h"
@@ -35,12 +36,7 @@ public:
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using widgetsetup::named;
 
 QTreeWidget* tree(QWidget* parent, const char* name)
 {

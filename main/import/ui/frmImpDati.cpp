@@ -5,6 +5,7 @@
 #include "common/ui/ProgressLucid.h"
 #include "common/ui/Rectangle.h"
 #include "common/ui/ShellFunctions.h"
+#include "common/ui/WidgetSetup.h"
 #include "common/ui/bMessage.h"
 #include "main/export/ui/JobThread.h"
 #include "main/frame/PostmireContext.h"
@@ -42,12 +43,7 @@ using ImportTypes::SourceType;
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using widgetsetup::named;
 
 // Importer names, for error reports.
 const char* routineOf(SourceType type)

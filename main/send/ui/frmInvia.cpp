@@ -5,6 +5,7 @@
 #include "common/clsLog.h"
 #include "common/ui/ProgressLucid.h"
 #include "common/ui/Rectangle.h"
+#include "common/ui/WidgetSetup.h"
 #include "common/ui/bMessage.h"
 #include "mailaccounts/SenderAccounts.h"
 #include "main/export/DuplicateRemoval.h"
@@ -48,12 +49,7 @@ std::function<void(qint64, QWidget*)>& detailsOpener()
     return opener;
 }
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using widgetsetup::named;
 
 ProgressLucid* bar(QWidget* parent, const char* name, const QColor& color)
 {
