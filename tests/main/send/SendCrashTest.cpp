@@ -318,6 +318,6 @@ TEST_P(SendCrash, KilledAnywhereNoAddressGetsTwoCopiesAndEveryMailHasItsHistoryR
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SendCrash,
-                         ::testing::Values(CrashCase{"personalised", false, 150, 12},
+                         ::testing::Values(CrashCase{"personalised", false, 1000, 12},
                                            CrashCase{"blindCopyBatches", true, 5000, 12}),
                          testsupport::CaseName());
