@@ -1,9 +1,12 @@
 // The editor with a large message: opening it until the design view shows it,
 // saving it, and the memory of the editor with its WebEngine processes.
 //   bench_editor [--html-kb N] [--images N] [--attachments N] [--runs N] [--parts]
-// Prints: open_message_ms, save_message_ms (medians of the runs), editor_rss_mb
-// (the editor and its WebEngine processes, shared pages counted once) and
-// editor_rss_sum_mb (their resident sizes simply added up).
+// Prints: open_message_ms (until the design view shows the message: a large
+// one shows its first part while the rest goes in), open_message_whole_ms
+// (until the whole message is in the view and the editor takes commands),
+// save_message_ms (medians of the runs), editor_rss_mb (the editor and its
+// WebEngine processes, shared pages counted once) and editor_rss_sum_mb
+// (their resident sizes simply added up).
 // --parts adds parts_* lines: the steps of an open without the window, and
 // the window's open split into preparing the message and the view loading it;
 // the window thread's processor time and page faults of an open and a save;
@@ -15,6 +18,7 @@
 #include "editor/MessageOpening.h"
 #include "editor/QuilletContext.h"
 #include "editor/QuilletLog.h"
+#include "editor/ui/HtmlView.h"
 #include "editor/ui/MessageFiles.h"
 #include "editor/ui/frmMain.h"
 #include "editor/ui/frmMessage.h"
@@ -249,16 +253,22 @@ int main(int argc, char* argv[])
     // pictures adopted, page written) until the open command returns, then the
     // design view loading it; the save's hand-over of the page from the view.
     const bool parts = args.contains(QStringLiteral("--parts"));
-    QList<qint64> openMs, saveMs, prepareMs, viewMs, bodyMs, savedOpenMs, openCpuMs, saveCpuMs, openFaults, saveFaults;
+    QList<qint64> shownMs, openMs, saveMs, prepareMs, viewMs, bodyMs, savedOpenMs, openCpuMs, saveCpuMs, openFaults,
+        saveFaults;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
         ThreadCost cost = ThreadCost::now();
+        qint64 shown = -1;
+        const auto showing = QObject::connect(window->DHTML, &HtmlView::documentShown, window,
+                                              [&shown, &clock] { shown = clock.elapsed(); });
         clock.start();
         if (!window->ApriMessaggio(message))
             return 1;
         prepareMs << clock.elapsed();
         waitFor(*window);
         openMs << clock.elapsed();
+        QObject::disconnect(showing);
+        shownMs << (shown < 0 ? openMs.last() : shown);
         viewMs << openMs.last() - prepareMs.last();
         ThreadCost after = ThreadCost::now();
         openCpuMs << (after.cpuUs - cost.cpuUs) / 1000;
@@ -304,10 +314,12 @@ int main(int argc, char* argv[])
     QTimer::singleShot(500, &settle, &QEventLoop::quit);
     settle.exec();
     const TreeMemory memory = treeMemory(QCoreApplication::applicationPid());
+    std::sort(shownMs.begin(), shownMs.end());
     std::sort(openMs.begin(), openMs.end());
     std::sort(saveMs.begin(), saveMs.end());
     QTextStream out(stdout);
-    out << "open_message_ms " << openMs.at(openMs.size() / 2) << " ms\n";
+    out << "open_message_ms " << shownMs.at(shownMs.size() / 2) << " ms\n";
+    out << "open_message_whole_ms " << openMs.at(openMs.size() / 2) << " ms\n";
     out << "save_message_ms " << saveMs.at(saveMs.size() / 2) << " ms\n";
     out << "editor_rss_mb " << memory.pssKb / 1024 << " MB\n";
     out << "editor_rss_sum_mb " << memory.rssKb / 1024 << " MB\n";

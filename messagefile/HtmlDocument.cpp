@@ -747,3 +747,135 @@ QString HtmlDocument::bodyText() const
         lines.removeLast();
     return lines.join(QStringLiteral("\r\n"));
 }
+
+namespace {
+
+// Formatting elements the parser keeps in its list of active formatting
+// elements: left open, they are reopened further on.
+bool isFormatting(GumboTag tag)
+{
+    switch (tag) {
+    case GUMBO_TAG_A:
+    case GUMBO_TAG_B:
+    case GUMBO_TAG_BIG:
+    case GUMBO_TAG_CODE:
+    case GUMBO_TAG_EM:
+    case GUMBO_TAG_FONT:
+    case GUMBO_TAG_I:
+    case GUMBO_TAG_NOBR:
+    case GUMBO_TAG_S:
+    case GUMBO_TAG_SMALL:
+    case GUMBO_TAG_STRIKE:
+    case GUMBO_TAG_STRONG:
+    case GUMBO_TAG_TT:
+    case GUMBO_TAG_U:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Elements whose end forgets the formatting elements opened inside them.
+bool endsFormatting(GumboTag tag)
+{
+    return tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH || tag == GUMBO_TAG_CAPTION || tag == GUMBO_TAG_APPLET ||
+           tag == GUMBO_TAG_MARQUEE || tag == GUMBO_TAG_OBJECT || tag == GUMBO_TAG_TEMPLATE;
+}
+
+qsizetype sourceOffset(const GumboNode* node)
+{
+    if (node->parse_flags & GUMBO_INSERTION_BY_PARSER)
+        return -1;
+    switch (node->type) {
+    case GUMBO_NODE_ELEMENT:
+    case GUMBO_NODE_TEMPLATE:
+        return qsizetype(node->v.element.start_pos.offset);
+    case GUMBO_NODE_TEXT:
+    case GUMBO_NODE_CDATA:
+    case GUMBO_NODE_COMMENT:
+    case GUMBO_NODE_WHITESPACE:
+        return qsizetype(node->v.text.start_pos.offset);
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+qsizetype HtmlDocument::bodySplitPoint(qsizetype fromByte) const
+{
+    if (!d->complete || !d->output || d->output->root->type != GUMBO_NODE_ELEMENT)
+        return -1;
+    const GumboNode* body = nullptr;
+    const GumboVector& top = d->output->root->v.element.children;
+    for (unsigned i = 0; i < top.length && !body; ++i) {
+        const auto* n = static_cast<const GumboNode*>(top.data[i]);
+        if (n->type == GUMBO_NODE_ELEMENT && n->v.element.tag == GUMBO_TAG_BODY)
+            body = n;
+    }
+    if (!body || (body->parse_flags & GUMBO_INSERTION_BY_PARSER))
+        return -1;
+    // The first child element from fromByte on that another child follows
+    // (its start tag is whole), else the last such child from half of it on.
+    const GumboVector& children = body->v.element.children;
+    int lastElement = -1;
+    for (unsigned i = 0; i < children.length; ++i)
+        if (static_cast<const GumboNode*>(children.data[i])->type == GUMBO_NODE_ELEMENT)
+            lastElement = int(i);
+    int split = -1;
+    for (int i = 0; i < lastElement; ++i) {
+        const auto* n = static_cast<const GumboNode*>(children.data[i]);
+        if (n->type != GUMBO_NODE_ELEMENT || (n->parse_flags & ~GUMBO_INSERTION_IMPLICIT_END_TAG) != 0 ||
+            sourceOffset(n) < fromByte / 2)
+            continue;
+        split = i;
+        if (sourceOffset(n) >= fromByte)
+            break;
+    }
+    if (split < 0)
+        return -1;
+    const qsizetype at = sourceOffset(static_cast<const GumboNode*>(children.data[split]));
+    if (at <= qsizetype(body->v.element.start_pos.offset))
+        return -1;
+    // Parsing the text from the split point on, inside the body, builds the
+    // same nodes only if nothing before it is still open or remembered, and no
+    // node crosses it: nothing reopened, moved or put before a table, every
+    // node before it written before it and every node after it after it.
+    constexpr unsigned moved = GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT |
+                               GUMBO_INSERTION_ADOPTION_AGENCY_CLONED | GUMBO_INSERTION_ADOPTION_AGENCY_MOVED |
+                               GUMBO_INSERTION_FOSTER_PARENTED;
+    struct Item
+    {
+        const GumboNode* node;
+        bool before;
+        bool insideCell;
+    };
+    std::vector<Item> todo;
+    for (unsigned i = children.length; i-- > 0;)
+        todo.push_back({static_cast<const GumboNode*>(children.data[i]), int(i) < split, false});
+    while (!todo.empty()) {
+        const Item item = todo.back();
+        todo.pop_back();
+        const GumboNode* n = item.node;
+        if (item.before && (n->parse_flags & moved))
+            return -1;
+        const qsizetype offset = sourceOffset(n);
+        if (offset >= 0 && (item.before ? offset >= at : offset < at))
+            return -1;
+        if (n->type != GUMBO_NODE_ELEMENT && n->type != GUMBO_NODE_TEMPLATE)
+            continue;
+        const GumboTag tag = n->v.element.tag;
+        if (item.before) {
+            if (tag == GUMBO_TAG_FORM || tag == GUMBO_TAG_TEMPLATE || tag == GUMBO_TAG_FRAMESET ||
+                tag == GUMBO_TAG_PLAINTEXT || tag == GUMBO_TAG_BODY || tag == GUMBO_TAG_HTML)
+                return -1;
+            if (isFormatting(tag) && (n->parse_flags & GUMBO_INSERTION_IMPLICIT_END_TAG) && !item.insideCell)
+                return -1;
+        }
+        const bool cell = item.insideCell || endsFormatting(tag);
+        const GumboVector& kids = n->v.element.children;
+        for (unsigned i = kids.length; i-- > 0;)
+            todo.push_back({static_cast<const GumboNode*>(kids.data[i]), item.before, cell});
+    }
+    return at;
+}

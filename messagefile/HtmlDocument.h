@@ -78,6 +78,13 @@ public:
     QString tagName(int element) const;
     QString attributeValue(int element, const QString& attribute) const;
 
+    // A place to cut the body in two, as a byte offset in the UTF-8 text: the
+    // start tag of a child element of the body, at or after fromByte where
+    // one is, such that the text from there on, parsed inside the body, makes
+    // the same nodes as it does in the whole document. -1 where no place is
+    // safe (or the document was not parsed completely). Only the parsed text
+    // is looked at: the caller checks that what follows it changes nothing.
+    qsizetype bodySplitPoint(qsizetype fromByte) const;
     // False when part of the markup was taken as text (see above).
     bool isComplete() const;
 

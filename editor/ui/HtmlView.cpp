@@ -1,6 +1,7 @@
 #include "editor/ui/HtmlView.h"
 
 #include "editor/DocumentImport.h"
+#include "editor/PagePortions.h"
 #include "editor/ui/DesignScript.h"
 #include "editor/ui/HtmlViewBridge.h"
 
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -180,10 +182,7 @@ void HtmlView::newPage()
         m_loading = true;
         m_bridgeReady = false;
     });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        m_loading = false;
-        emit documentComplete(ok);
-    });
+    connect(m_page, &QWebEnginePage::loadFinished, this, &HtmlView::pageLoaded);
     m_view->setPage(m_page);
     m_pageBytes = 0;
 }
@@ -206,6 +205,28 @@ bool HtmlView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view && event->type() == QEvent::ChildAdded)
         QTimer::singleShot(0, this, &HtmlView::watchFocusProxy);
+    // While the rest of a large page goes in, the page can be read and
+    // scrolled, not changed.
+    if (m_restPending && watched == m_focusProxy) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            const bool moves = (key >= Qt::Key_Home && key <= Qt::Key_PageDown) || key == Qt::Key_Shift ||
+                               key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
+            if (!moves)
+                return true;
+            break;
+        }
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            break;
+        }
+    }
     if (!m_dropType.isEmpty() && watched == m_focusProxy) {
         switch (event->type()) {
         case QEvent::DragEnter:
@@ -244,7 +265,10 @@ bool HtmlView::loadHtml(const QString& html, const QString& folder, QString* err
                              .arg(m_mode == Mode::Design ? QStringLiteral("design") : QStringLiteral("preview"))
                              .arg(++m_pageCounter);
     const QString path = QDir(folder).filePath(name);
-    if (!DocumentImport::writePage(path, html, error))
+    PagePortions portions;
+    if (html.size() > LargePage)
+        portions = PagePortions::split(html, FirstPart);
+    if (!DocumentImport::writePage(path, portions.isSplit() ? portions.firstPage : html, error))
         return false;
     const QStringList previous = m_writtenPages;
     m_writtenPages = {path};
@@ -254,19 +278,141 @@ bool HtmlView::loadHtml(const QString& html, const QString& folder, QString* err
     const qsizetype bytes = html.size();
     if (m_pageBytes > LargePage || bytes > LargePage)
         newPage();
-    loadFile(path);
+    load(path);
+    if (portions.isSplit()) {
+        m_rest = portions.rest;
+        m_whole = html;
+    }
     m_pageBytes = bytes;
     return true;
 }
 
 void HtmlView::loadFile(const QString& path)
 {
+    load(path);
+}
+
+void HtmlView::load(const QString& path)
+{
+    ++m_load;
+    m_rest.clear();
+    m_whole.clear();
+    m_restPending = false;
+    m_afterRest.clear();
     m_pageFile = path;
     m_bridgeReady = false;
     m_loading = true;
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     m_page->expected = url;
     m_view->load(url);
+}
+
+void HtmlView::pageLoaded(bool ok)
+{
+    if (ok && !m_rest.isEmpty()) {
+        // The first part of a large page shows; its rest goes in now, parsed
+        // once away from the page and added in steps, so the view stays alive.
+        m_restPending = true;
+        emit documentShown(true);
+        const quint64 id = m_load;
+        const QString script = QStringLiteral("(function(t){var h=document.createElement('body');h.innerHTML=t;"
+                                              "window.__qrest=h;return 1;})(%1)")
+                                   .arg(quoted(m_rest));
+        m_rest.clear();
+        runInPage(script, [this, id](const QVariant& v) {
+            if (id != m_load)
+                return;
+            if (v.toInt() != 1)
+                restFailed(id);
+            else
+                addRest(id);
+        });
+        return;
+    }
+    if (m_restPending)
+        return; // the rest answers for itself
+    m_rest.clear();
+    m_whole.clear();
+    m_loading = false;
+    emit documentShown(ok);
+    emit documentComplete(ok);
+}
+
+void HtmlView::addRest(quint64 id)
+{
+    // About ten thousand elements at a time: the page lays them out between
+    // the steps (in one step the view would stand still for the whole rest;
+    // in small ones it lays out the growing body again and again).
+    static const QString step =
+        QStringLiteral("(function(){var h=window.__qrest;if(!h||!document.body)return -1;"
+                       "var f=document.createDocumentFragment(),n=0;"
+                       "while(h.firstChild&&n<10000){var c=h.firstChild;"
+                       "n+=c.nodeType===1?1+c.getElementsByTagName('*').length:1;f.appendChild(c);}"
+                       "document.body.appendChild(f);if(h.firstChild)return 1;window.__qrest=null;return 0;})()");
+    runInPage(step, [this, id](const QVariant& v) {
+        if (id != m_load)
+            return;
+        bool number = false;
+        const int left = v.toInt(&number);
+        if (!number || left < 0)
+            restFailed(id);
+        else if (left > 0)
+            addRest(id);
+        else
+            wholeDocumentIn();
+    });
+}
+
+void HtmlView::restFailed(quint64 id)
+{
+    // The page did not take the rest: it loads whole instead.
+    if (id != m_load)
+        return;
+    const QString path = m_pageFile, whole = m_whole;
+    QString error;
+    if (!whole.isEmpty() && DocumentImport::writePage(path, whole, &error)) {
+        load(path);
+        return;
+    }
+    m_restPending = false;
+    m_whole.clear();
+    m_afterRest.clear();
+    m_loading = false;
+    emit documentComplete(false);
+}
+
+void HtmlView::wholeDocumentIn()
+{
+    m_restPending = false;
+    m_whole.clear();
+    m_loading = false;
+    const QList<std::function<void()>> waiting = std::exchange(m_afterRest, {});
+    for (const auto& run : waiting)
+        run();
+    emit documentComplete(true);
+}
+
+bool HtmlView::waitForWholeDocument(int timeoutMs) const
+{
+    if (!m_restPending)
+        return true;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &HtmlView::documentComplete, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    while (m_restPending && timer.isActive())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return !m_restPending;
+}
+
+void HtmlView::runInPage(const QString& script, std::function<void(const QVariant&)> done) const
+{
+    if (done)
+        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [done](const QVariant& v) { done(v); });
+    else
+        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
 }
 
 void HtmlView::removePageFiles()
@@ -278,14 +424,22 @@ void HtmlView::removePageFiles()
 
 void HtmlView::runScript(const QString& script, std::function<void(const QVariant&)> done) const
 {
-    if (done)
-        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [done](const QVariant& v) { done(v); });
-    else
-        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+    // A script sees the whole document: while the rest of a large page goes
+    // in, it waits for it.
+    if (m_restPending) {
+        m_afterRest.append([this, script, done] { runInPage(script, done); });
+        return;
+    }
+    runInPage(script, done);
 }
 
 QVariant HtmlView::runScriptNow(const QString& script, bool* ok, int timeoutMs) const
 {
+    if (!waitForWholeDocument()) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
     QEventLoop loop;
     QVariant result;
     bool answered = false;
@@ -342,6 +496,7 @@ QVariant HtmlView::call(const QString& function, const QVariantList& args, bool*
 
 void HtmlView::triggerAction(QWebEnginePage::WebAction action)
 {
+    waitForWholeDocument();
     m_page->triggerAction(action);
 }
 

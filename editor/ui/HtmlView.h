@@ -37,11 +37,14 @@ public:
 
     // Writes html (UTF-8 with byte-order mark) as a page file of this view in
     // folder and loads it. False with the reason when the file cannot be written.
+    // A large page shows its first part at once and takes in the rest of its
+    // body afterwards; scripts and commands wait for the whole document.
     bool loadHtml(const QString& html, const QString& folder, QString* error = nullptr);
     // Loads a page file as it is.
     void loadFile(const QString& path);
     // The page file being shown.
     QString pageFile() const { return m_pageFile; }
+    // True until the whole document is in the page.
     bool isLoading() const { return m_loading; }
     // Removes the page files this view wrote.
     void removePageFiles();
@@ -89,6 +92,9 @@ public:
 signals:
     // A load handed to the page has finished (ok false: it failed).
     void documentComplete(bool ok);
+    // The page shows: the whole document, or the first part of a large one
+    // (documentComplete follows once the rest is in).
+    void documentShown(bool ok);
     // The page's script is connected (after documentComplete in most cases).
     void bridgeConnected();
     // The user changed the document.
@@ -110,6 +116,14 @@ protected:
 
 private:
     void onBridgeReady();
+    void load(const QString& path);
+    void pageLoaded(bool ok);
+    void addRest(quint64 id);
+    void restFailed(quint64 id);
+    void wholeDocumentIn();
+    // Waits while the rest of a large page goes in; false when it did not in time.
+    bool waitForWholeDocument(int timeoutMs = 120000) const;
+    void runInPage(const QString& script, std::function<void(const QVariant&)> done) const;
     void newPage();
     void applyDecorations();
     void watchFocusProxy();
@@ -123,6 +137,12 @@ private:
     QStringList m_writtenPages;
     int m_pageCounter = 0;
     qsizetype m_pageBytes = 0; // size of the page last loaded
+    static constexpr qsizetype FirstPart = 64 * 1024;
+    quint64 m_load = 0; // counts the loads, so answers for an old page are ignored
+    QString m_rest;     // the body still to add once the first part shows
+    QString m_whole;    // the whole page, while its rest is going in
+    bool m_restPending = false;
+    mutable QList<std::function<void()>> m_afterRest; // scripts asked for meanwhile
     static constexpr qsizetype LargePage = 256 * 1024;
     bool m_loading = false;
     bool m_bridgeReady = false;
