@@ -7,7 +7,8 @@
 // save_message_ms (medians of the runs), editor_rss_mb (the editor and its
 // WebEngine processes, shared pages counted once) and editor_rss_sum_mb
 // (their resident sizes simply added up).
-// --parts adds parts_* lines: the steps of an open without the window, and
+// --parts adds parts_* lines: the steps of an open without the window (the
+// first part of the page cut off to show first among them), and
 // the window's open split into preparing the message and the view loading it;
 // the window thread's processor time and page faults of an open and a save;
 // the open of the message as the editor saved it.
@@ -16,6 +17,7 @@
 #include "editor/EditorSession.h"
 #include "editor/ImageAdoption.h"
 #include "editor/MessageOpening.h"
+#include "editor/PagePortions.h"
 #include "editor/QuilletContext.h"
 #include "editor/QuilletLog.h"
 #include "editor/ui/HtmlView.h"
@@ -235,6 +237,11 @@ int main(int argc, char* argv[])
         const auto adopted = ImageAdoption::adopt(file->body, source, work,
                                                   [&unpacked](const QString& ref) { return unpacked.imageFile(ref); });
         QTextStream(stdout) << "parts_adopt_ms " << t.elapsed() << " ms\n";
+        t.restart();
+        const PagePortions portions = PagePortions::split(adopted.html, HtmlView::FirstPart);
+        QTextStream(stdout) << "parts_first_part_ms " << t.elapsed() << " ms ("
+                            << (portions.isSplit() ? portions.firstPage.size() : adopted.html.size()) << " of "
+                            << adopted.html.size() << " characters)\n";
         t.restart();
         HtmlDocument doc(file->body);
         QTextStream(stdout) << "parts_gumbo_ms " << t.elapsed() << " ms\n";

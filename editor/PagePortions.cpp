@@ -37,6 +37,51 @@ bool splitEnd(const QString& html, qsizetype bodyEnd, QString* end, QString* bla
     return true;
 }
 
+// The tags that decide whether a page may be cut, counted in one pass.
+struct TagCounts
+{
+    int bodyStart = 0, bodyEnd = 0, htmlStart = 0, htmlEnd = 0, other = 0;
+    qsizetype firstBody = -1, lastBodyEnd = -1;
+};
+
+TagCounts countTags(const QString& html)
+{
+    TagCounts t;
+    const QStringView text(html);
+    const qsizetype size = text.size();
+    // name in lower-case ASCII, compared without regard to case and stopping
+    // at the first difference: most tags differ at their first letter.
+    auto at = [&text, size](qsizetype i, QStringView name) {
+        if (i + name.size() > size)
+            return false;
+        for (qsizetype k = 0; k < name.size(); ++k) {
+            char16_t c = text[i + k].unicode();
+            if (c >= u'A' && c <= u'Z')
+                c += 32;
+            if (c != name[k].unicode())
+                return false;
+        }
+        return true;
+    };
+    for (qsizetype i = text.indexOf(u'<'); i >= 0; i = text.indexOf(u'<', i + 1)) {
+        const qsizetype n = i + 1;
+        if (at(n, u"body")) {
+            if (t.bodyStart++ == 0)
+                t.firstBody = i;
+        } else if (at(n, u"/body")) {
+            ++t.bodyEnd;
+            t.lastBodyEnd = i;
+        } else if (at(n, u"html")) {
+            ++t.htmlStart;
+        } else if (at(n, u"/html")) {
+            ++t.htmlEnd;
+        } else if (at(n, u"form") || at(n, u"template") || at(n, u"frameset") || at(n, u"plaintext")) {
+            ++t.other;
+        }
+    }
+    return t;
+}
+
 // Characters of UTF-8 text up to a byte offset, counted as QString counts them.
 qsizetype charsOf(const QByteArray& utf8, qsizetype bytes)
 {
@@ -59,12 +104,11 @@ PagePortions PagePortions::split(const QString& html, qsizetype firstChars)
     // Markup whose meaning reaches past the cut: a second body or page start
     // tag (its attributes join the first), forms (one may not hold another),
     // templates, frame sets and plain text. Such pages load whole.
-    auto count = [&html](const char16_t* text) { return html.count(QStringView(text), Qt::CaseInsensitive); };
-    if (count(u"<body") != 1 || count(u"</body") != 1 || count(u"<html") > 1 || count(u"</html") > 1 ||
-        count(u"<form") != 0 || count(u"<template") != 0 || count(u"<frameset") != 0 || count(u"<plaintext") != 0)
+    const TagCounts tags = countTags(html);
+    if (tags.bodyStart != 1 || tags.bodyEnd != 1 || tags.htmlStart > 1 || tags.htmlEnd > 1 || tags.other != 0)
         return whole;
-    const qsizetype bodyStart = html.indexOf(QStringLiteral("<body"), 0, Qt::CaseInsensitive);
-    const qsizetype bodyEnd = html.lastIndexOf(QStringLiteral("</body"), -1, Qt::CaseInsensitive);
+    const qsizetype bodyStart = tags.firstBody;
+    const qsizetype bodyEnd = tags.lastBodyEnd;
     QString end, blanks;
     if (bodyStart < 0 || bodyEnd < bodyStart || !splitEnd(html, bodyEnd, &end, &blanks))
         return whole;

@@ -148,7 +148,13 @@ HtmlView::HtmlView(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode)
 void HtmlView::newPage()
 {
     // The old page goes first, so its renderer, with the whole old document,
-    // ends instead of serving the next page with its memory still held.
+    // ends instead of serving the next page with its memory still held. What
+    // it still answers belongs to no current load.
+    ++m_load;
+    m_restPending = false;
+    m_rest.clear();
+    m_whole.clear();
+    m_afterRest.clear();
     if (m_page) {
         m_page->disconnect(this);
         m_view->setPage(nullptr);
@@ -189,6 +195,16 @@ void HtmlView::newPage()
 
 HtmlView::~HtmlView()
 {
+    // The page goes while this view is still whole: an answer it hands out
+    // as it ends belongs to no load of this view.
+    ++m_load;
+    m_restPending = false;
+    if (m_page) {
+        m_page->disconnect(this);
+        m_view->setPage(nullptr);
+        delete m_page;
+        m_page = nullptr;
+    }
     removePageFiles();
 }
 

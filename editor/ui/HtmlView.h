@@ -32,6 +32,11 @@ public:
     explicit HtmlView(Mode mode, QWidget* parent = nullptr);
     ~HtmlView() override;
 
+    // A page past LargePage characters gets a page (and renderer) of its own,
+    // and shows its first FirstPart characters of body before the rest.
+    static constexpr qsizetype LargePage = 256 * 1024;
+    static constexpr qsizetype FirstPart = 64 * 1024;
+
     Mode mode() const { return m_mode; }
     QWebEngineView* webView() const { return m_view; }
 
@@ -137,13 +142,11 @@ private:
     QStringList m_writtenPages;
     int m_pageCounter = 0;
     qsizetype m_pageBytes = 0; // size of the page last loaded
-    static constexpr qsizetype FirstPart = 64 * 1024;
-    quint64 m_load = 0; // counts the loads, so answers for an old page are ignored
-    QString m_rest;     // the body still to add once the first part shows
-    QString m_whole;    // the whole page, while its rest is going in
+    quint64 m_load = 0;        // counts the loads, so answers for an old page are ignored
+    QString m_rest;            // the body still to add once the first part shows
+    QString m_whole;           // the whole page, while its rest is going in
     bool m_restPending = false;
     mutable QList<std::function<void()>> m_afterRest; // scripts asked for meanwhile
-    static constexpr qsizetype LargePage = 256 * 1024;
     bool m_loading = false;
     bool m_bridgeReady = false;
     bool m_showBorders = false;

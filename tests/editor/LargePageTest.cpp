@@ -186,3 +186,25 @@ TEST_F(LargePage, ASaveAskedForWhileTheRestGoesInWritesTheWholeMessage)
     show(page(body));
     EXPECT_EQ(js(QStringLiteral("document.getElementsByTagName('table').length")).toInt(), last + 1);
 }
+
+TEST_F(LargePage, ANewPageWhileTheRestGoesInTakesItsPlace)
+{
+    show(page(blocks(1200, Block)));
+    ASSERT_TRUE(window->DHTML->loadHtml(page(QStringLiteral("<p>Only this</p>")), window->files().pageFolder()));
+    ASSERT_TRUE(waitLoad());
+    // Nothing of the first page's rest arrives afterwards.
+    QTest::qWait(500);
+    const QString shown = window->DHTML->documentHtmlNow();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Only this")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Article")));
+}
+
+TEST_F(LargePage, TheWindowClosesWhileTheRestGoesIn)
+{
+    show(page(blocks(1200, Block)));
+    EXPECT_TRUE(window->DHTML->isLoading());
+    shut();
+    EXPECT_EQ(window, nullptr);
+    open();
+    EXPECT_TRUE(window->DHTML->documentHtmlNow().contains(QStringLiteral("<body")));
+}
