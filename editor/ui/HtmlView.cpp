@@ -191,6 +191,13 @@ void HtmlView::newPage()
     connect(m_page, &QWebEnginePage::loadFinished, this, &HtmlView::pageLoaded);
     m_view->setPage(m_page);
     m_pageBytes = 0;
+    m_freshPage = true;
+}
+
+void HtmlView::prepareLargePage()
+{
+    if (!m_freshPage)
+        newPage();
 }
 
 HtmlView::~HtmlView()
@@ -292,7 +299,7 @@ bool HtmlView::loadHtml(const QString& html, const QString& folder, QString* err
         QFile::remove(old);
     // A large document (or one after it) gets a page of its own.
     const qsizetype bytes = html.size();
-    if (m_pageBytes > LargePage || bytes > LargePage)
+    if ((m_pageBytes > LargePage || bytes > LargePage) && !m_freshPage)
         newPage();
     load(path);
     if (portions.isSplit()) {
@@ -311,6 +318,7 @@ void HtmlView::loadFile(const QString& path)
 void HtmlView::load(const QString& path)
 {
     ++m_load;
+    m_freshPage = false;
     m_rest.clear();
     m_whole.clear();
     m_restPending = false;
@@ -356,15 +364,18 @@ void HtmlView::pageLoaded(bool ok)
 
 void HtmlView::addRest(quint64 id)
 {
-    // About ten thousand elements at a time: the page lays them out between
-    // the steps (in one step the view would stand still for the whole rest;
-    // in small ones it lays out the growing body again and again).
+    // About ten thousand elements at a time, each step laid out before it
+    // answers (in one step the view would stand still for the whole rest; in
+    // small ones it lays out the growing body again and again). The last
+    // answer comes once the whole document is laid out, so the first command
+    // after it does not wait for that.
     static const QString step =
         QStringLiteral("(function(){var h=window.__qrest;if(!h||!document.body)return -1;"
                        "var f=document.createDocumentFragment(),n=0;"
                        "while(h.firstChild&&n<10000){var c=h.firstChild;"
                        "n+=c.nodeType===1?1+c.getElementsByTagName('*').length:1;f.appendChild(c);}"
-                       "document.body.appendChild(f);if(h.firstChild)return 1;window.__qrest=null;return 0;})()");
+                       "document.body.appendChild(f);void document.body.offsetHeight;"
+                       "if(h.firstChild)return 1;window.__qrest=null;return 0;})()");
     runInPage(step, [this, id](const QVariant& v) {
         if (id != m_load)
             return;

@@ -45,6 +45,10 @@ public:
     // A large page shows its first part at once and takes in the rest of its
     // body afterwards; scripts and commands wait for the whole document.
     bool loadHtml(const QString& html, const QString& folder, QString* error = nullptr);
+    // A large page comes next: its page, with a renderer of its own, starts
+    // now, while the caller still prepares the text (the view shows nothing
+    // until then).
+    void prepareLargePage();
     // Loads a page file as it is.
     void loadFile(const QString& path);
     // The page file being shown.
@@ -146,6 +150,7 @@ private:
     QString m_rest;            // the body still to add once the first part shows
     QString m_whole;           // the whole page, while its rest is going in
     bool m_restPending = false;
+    bool m_freshPage = false;                         // the page has loaded nothing yet
     mutable QList<std::function<void()>> m_afterRest; // scripts asked for meanwhile
     bool m_loading = false;
     bool m_bridgeReady = false;

@@ -290,6 +290,9 @@ bool MessageFiles::ApriMessaggio(const QString& given)
             reportError(QStringLiteral("ApriMessaggio()"), error);
         return false;
     }
+    // A large message gets a new page: it starts while the message is prepared.
+    if (opened->body.size() > HtmlView::LargePage)
+        w.DHTML->prepareLargePage();
     c.NOME_FILE_MESSAGGIO = platform::Paths::fileName(path);
     c.VERSIONE_FORMATO = opened->version;
     c.CARTELLA_BASE_PAGINA = platform::Paths::withSlash(QFileInfo(path).absolutePath());
