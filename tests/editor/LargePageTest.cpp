@@ -4,11 +4,13 @@
 // writes even when it is asked for before the rest is in.
 #include "editor/PagePortions.h"
 #include "messagefile/MessageFile.h"
+#include "messagefile/MessageFileWriter.h"
 #include "tests/editor/EditorWindowFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -207,4 +209,32 @@ TEST_F(LargePage, TheWindowClosesWhileTheRestGoesIn)
     EXPECT_EQ(window, nullptr);
     open();
     EXPECT_TRUE(window->DHTML->documentHtmlNow().contains(QStringLiteral("<body")));
+}
+
+TEST_F(LargePage, ALargeMessageFileOpensWithItsPicturesAndWholeBody)
+{
+    // A message with a picture at its top and a long body, as a user keeps it.
+    const QString folder = QDir(elaboration).filePath(QStringLiteral("source"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("top.png"))));
+    const QString text = blocks(1200, Block);
+    const int last = int(text.count(QStringLiteral("<table"))) - 1;
+    MessageFileWriter::Content content;
+    content.subject = QStringLiteral("Large");
+    content.body = page(QStringLiteral("<p><img src=\"top.png\" width=\"64\" height=\"32\"></p>\r\n") + text);
+    const QString path = QDir(folder).filePath(QStringLiteral("large.pmzx"));
+    ASSERT_TRUE(MessageFileWriter::write(path, content));
+
+    QSignalSpy shown(window->DHTML, &HtmlView::documentShown);
+    ASSERT_TRUE(window->ApriMessaggio(path));
+    ASSERT_TRUE(shown.wait(60000));
+    // It shows its first part first, then the whole body.
+    EXPECT_LT(pageFileSize(), content.body.size() / 2);
+    ASSERT_TRUE(waitLoad());
+    EXPECT_TRUE(picturesShown());
+    EXPECT_EQ(js(QStringLiteral("document.getElementsByTagName('table').length")).toInt(), last + 1);
+    EXPECT_TRUE(body().contains(QStringLiteral("Paragraph %1 with").arg(last)));
+    EXPECT_FALSE(window->DaSalvare());
 }
