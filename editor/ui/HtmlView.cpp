@@ -319,6 +319,7 @@ void HtmlView::load(const QString& path)
 {
     ++m_load;
     m_freshPage = false;
+    m_incomplete = false;
     m_rest.clear();
     m_whole.clear();
     m_restPending = false;
@@ -401,6 +402,8 @@ void HtmlView::restFailed(quint64 id)
         load(path);
         return;
     }
+    // Only the first part shows: the view never hands it over as the message.
+    m_incomplete = true;
     m_restPending = false;
     m_whole.clear();
     m_afterRest.clear();
@@ -495,6 +498,11 @@ void HtmlView::documentHtml(std::function<void(const QString&)> done) const
 
 QString HtmlView::documentHtmlNow(bool* ok, int timeoutMs) const
 {
+    if (m_incomplete) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
     bool answered = false;
     const QVariant v = runScriptNow(QString::fromLatin1(DocumentHtmlScript), &answered, timeoutMs);
     if (ok)

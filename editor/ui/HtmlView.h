@@ -151,6 +151,7 @@ private:
     QString m_whole;           // the whole page, while its rest is going in
     bool m_restPending = false;
     bool m_freshPage = false;                         // the page has loaded nothing yet
+    bool m_incomplete = false;                        // the rest of a large page could not be shown
     mutable QList<std::function<void()>> m_afterRest; // scripts asked for meanwhile
     bool m_loading = false;
     bool m_bridgeReady = false;

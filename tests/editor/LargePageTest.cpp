@@ -17,6 +17,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 using namespace editortest;
 
@@ -229,7 +230,8 @@ TEST_F(LargePage, ALargeMessageFileOpensWithItsPicturesAndWholeBody)
 
     QSignalSpy shown(window->DHTML, &HtmlView::documentShown);
     ASSERT_TRUE(window->ApriMessaggio(path));
-    ASSERT_TRUE(shown.wait(60000));
+    // The open may let the page show while it checks the pictures aside.
+    ASSERT_TRUE(!shown.isEmpty() || shown.wait(60000));
     // It shows its first part first, then the whole body.
     EXPECT_LT(pageFileSize(), content.body.size() / 2);
     ASSERT_TRUE(waitLoad());
@@ -237,4 +239,20 @@ TEST_F(LargePage, ALargeMessageFileOpensWithItsPicturesAndWholeBody)
     EXPECT_EQ(js(QStringLiteral("document.getElementsByTagName('table').length")).toInt(), last + 1);
     EXPECT_TRUE(body().contains(QStringLiteral("Paragraph %1 with").arg(last)));
     EXPECT_FALSE(window->DaSalvare());
+}
+
+TEST_F(LargePage, WhenThePageLosesTheRestItLoadsWhole)
+{
+    const QString text = blocks(1200, Block);
+    const int last = int(text.count(QStringLiteral("<table"))) - 1;
+    show(page(text));
+    // Something in the page drops the rest before it goes in.
+    window->DHTML->webView()->page()->runJavaScript(QStringLiteral("window.__qrest = null;"),
+                                                    QWebEngineScript::ApplicationWorld);
+    ASSERT_TRUE(waitLoad());
+    bool ok = false;
+    const QString shown = window->DHTML->documentHtmlNow(&ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(shown.count(QStringLiteral("<table")), last + 1);
+    EXPECT_EQ(QFileInfo(window->DHTML->pageFile()).size(), page(text).toUtf8().size() + 3);
 }
