@@ -174,10 +174,15 @@ TEST_F(MailboxRunnerTest, StopKeepsWhatWasCommittedAndReportsAStop)
     addSubRem(pop, pop.password(), 1);
     MailboxRunner runner(accFile, listFile);
     runner.setBatchSize(5);
-    QObject::connect(&runner, &MailboxRunner::messageProgress, &runner, [&](int value, int) {
-        if (value >= 12)
-            runner.stop();
-    });
+    // Stopped from the runner's own thread as the twelfth message is done: a
+    // queued stop could arrive after the last message on a busy machine.
+    QObject::connect(
+        &runner, &MailboxRunner::messageProgress, &runner,
+        [&](int value, int) {
+            if (value >= 12)
+                runner.stop();
+        },
+        Qt::DirectConnection);
     const MailboxRunReport r = runAndWait(runner, &MailboxRunner::ControllaSubscribe);
     EXPECT_EQ(r.outcome, MailboxRunReport::Stopped);
     EXPECT_TRUE(r.text(texts()).startsWith(QStringLiteral("FERMATO")));
