@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace HtmlFileText {
 
 namespace {
@@ -60,6 +62,58 @@ bool read(const QString& path, QString* text, QString* error)
     }
     *text = decode(file.readAll());
     return true;
+}
+
+QString withCrLf(const QString& text)
+{
+    // A whole document comes through here at every save. A page handed back
+    // by the design view has bare LF line ends only: their places are found
+    // with the library's vector search and the text between them copied in
+    // blocks. A text with CR anywhere takes the careful loop.
+    const QStringView v(text);
+    const qsizetype n = v.size();
+    if (!v.contains(u'\r')) {
+        const qsizetype lines = v.count(u'\n');
+        if (lines == 0)
+            return text;
+        QString out(n + lines, Qt::Uninitialized);
+        QChar* to = out.data();
+        const QChar* in = v.data();
+        qsizetype from = 0;
+        for (qsizetype at = v.indexOf(u'\n'); at >= 0; at = v.indexOf(u'\n', at + 1)) {
+            std::copy(in + from, in + at, to);
+            to += at - from;
+            *to++ = u'\r';
+            *to++ = u'\n';
+            from = at + 1;
+        }
+        std::copy(in + from, in + n, to);
+        return out;
+    }
+    qsizetype extra = 0;
+    const QChar* in = v.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (in[i] == u'\n' && (i == 0 || in[i - 1] != u'\r'))
+            ++extra;
+        else if (in[i] == u'\r' && (i + 1 == n || in[i + 1] != u'\n'))
+            ++extra;
+    }
+    if (extra == 0)
+        return text;
+    QString out(n + extra, Qt::Uninitialized);
+    QChar* to = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = in[i];
+        if (c == u'\r' || c == u'\n') {
+            *to++ = u'\r';
+            *to++ = u'\n';
+            if (c == u'\r' && i + 1 < n && in[i + 1] == u'\n')
+                ++i;
+        } else {
+            *to++ = c;
+        }
+    }
+    return out;
 }
 
 } // namespace HtmlFileText

@@ -11,5 +11,7 @@ namespace HtmlFileText {
 QString decode(const QByteArray& bytes);
 // False with the reason when the file cannot be read.
 bool read(const QString& path, QString* text, QString* error = nullptr);
+// The text with every line end (CR LF, a lone LF, a lone CR) as CR LF.
+QString withCrLf(const QString& text);
 
 } // namespace HtmlFileText

@@ -111,7 +111,7 @@ class Pass
 {
 public:
     Pass(QByteArray& text, int maxDepth, int maxFormatting)
-        : w(text.data()), s(w), n(text.size()), m_maxDepth(maxDepth), m_maxFormatting(maxFormatting)
+        : m_text(text), s(text.constData()), n(text.size()), m_maxDepth(maxDepth), m_maxFormatting(maxFormatting)
     {
         for (int i = 0; i < FirstOther; ++i)
             intern(QByteArray(kFixedNames[i]));
@@ -510,13 +510,20 @@ private:
     // values would then start a tag of its own: those are blanked too.
     void blank(qsizetype i, qsizetype end)
     {
+        // The text is copied only when a tag is blanked: most documents are
+        // read as they are, and a copy of megabytes is not free.
+        if (!w) {
+            w = m_text.data();
+            s = w;
+        }
         for (qsizetype k = i; k < end; ++k)
             if (w[k] == '<')
                 w[k] = ' ';
         ++m_blanked;
     }
 
-    char* w;
+    QByteArray& m_text;
+    char* w = nullptr; // the text being changed, once a tag was blanked
     const char* s;
     const qsizetype n;
     const int m_maxDepth;

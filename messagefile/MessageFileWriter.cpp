@@ -11,6 +11,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <future>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 QString MessageFileWriter::priorityCode(bool low, bool high)
 {
     if (high)
@@ -126,6 +132,18 @@ bool writeBase64(Out& out, const QString& source, QString* error)
     return true;
 }
 
+// Hands what was written so far to the disk without waiting for it: the
+// sync before the file replaces the old one then has only the rest to wait for.
+void startWriteBack(Out& out)
+{
+#ifdef Q_OS_LINUX
+    if (out.ok && out.file.flush() && out.file.handle() >= 0)
+        ::sync_file_range(out.file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(out);
+#endif
+}
+
 } // namespace
 
 bool MessageFileWriter::write(const QString& path, const Content& content, QString* error)
@@ -136,18 +154,23 @@ bool MessageFileWriter::write(const QString& path, const Content& content, QStri
             *error = text;
         return false;
     };
-    // Every source must be readable before anything is written.
-    QStringList embedded;
+    auto unreadable = [](const QString& f) {
+        const QFileInfo fi(f);
+        return !fi.isFile() || !fi.isReadable();
+    };
+    // Every attachment must be readable before anything is written.
     for (const QString& a : content.attachments)
-        embedded << a;
-    embedded +=
-        bodyFiles(content.body, content.baseFolder.isEmpty() ? QFileInfo(path).absolutePath() : content.baseFolder);
-    for (const QString& f : embedded) {
-        QFileInfo fi(f);
-        if (!fi.isFile() || !fi.isReadable())
+        if (unreadable(a))
             return fail(
-                QStringLiteral("%1: the file does not exist or cannot be read").arg(QDir::toNativeSeparators(f)));
-    }
+                QStringLiteral("%1: the file does not exist or cannot be read").arg(QDir::toNativeSeparators(a)));
+
+    // Finding the pictures means parsing the whole body, the longest step of
+    // a large save: it runs aside while everything before the pictures (the
+    // header, the body and the attachments) is written. Leaving this function
+    // early waits for it.
+    const QString base = content.baseFolder.isEmpty() ? QFileInfo(path).absolutePath() : content.baseFolder;
+    std::future<QStringList> pictures =
+        std::async(std::launch::async, [body = content.body, base] { return bodyFiles(body, base); });
 
     Out out(path);
     if (!out.file.open(QIODevice::WriteOnly))
@@ -156,25 +179,41 @@ bool MessageFileWriter::write(const QString& path, const Content& content, QStri
     out.line(MessageFile::IniSubj + safeLine(content.subject) + MessageFile::EndSubj);
     out.line(MessageFile::IniPrio + safeLine(content.priority) + MessageFile::EndPrio);
     out.line(MessageFile::IniAllg);
-    QStringList stored;
-    for (const QString& a : content.attachments) {
+    for (const QString& a : content.attachments)
         out.line(safeLine(a));
-        stored << safeLine(a);
-    }
     out.line(MessageFile::EndAllg);
-    for (const QString& f : embedded.mid(content.attachments.size()))
-        stored << safeLine(f);
     out.line(MessageFile::IniMess);
     out.line(safeBody(content.body));
     out.line(MessageFile::EndMess);
     out.line(MessageFile::IniObject);
-    for (qsizetype i = 0; i < embedded.size() && out.ok; ++i) {
-        out.line(MessageFile::IniFile + stored.at(i) + QStringLiteral(">]"));
-        if (!writeBase64(out, embedded.at(i), &why)) {
+    auto embed = [&](const QString& f) {
+        out.line(MessageFile::IniFile + safeLine(f) + QStringLiteral(">]"));
+        if (!writeBase64(out, f, &why))
+            return false;
+        out.line(MessageFile::EndFile);
+        return true;
+    };
+    for (qsizetype i = 0; i < content.attachments.size() && out.ok; ++i) {
+        if (!embed(content.attachments.at(i))) {
             out.file.cancelWriting();
             return fail(why);
         }
-        out.line(MessageFile::EndFile);
+    }
+    startWriteBack(out);
+
+    const QStringList shown = pictures.get();
+    for (const QString& f : shown) {
+        if (unreadable(f)) {
+            out.file.cancelWriting();
+            return fail(
+                QStringLiteral("%1: the file does not exist or cannot be read").arg(QDir::toNativeSeparators(f)));
+        }
+    }
+    for (qsizetype i = 0; i < shown.size() && out.ok; ++i) {
+        if (!embed(shown.at(i))) {
+            out.file.cancelWriting();
+            return fail(why);
+        }
     }
     out.line(MessageFile::EndObject);
     if (!out.ok || !out.file.commit())

@@ -1,6 +1,7 @@
 #include "editor/ui/HtmlView.h"
 
 #include "editor/DocumentImport.h"
+#include "editor/HtmlFileText.h"
 #include "editor/PagePortions.h"
 #include "editor/ui/DesignScript.h"
 #include "editor/ui/HtmlViewBridge.h"
@@ -96,37 +97,6 @@ const char* const DocumentHtmlScript = R"JS(
   return s;
 })()
 )JS";
-
-// Every line end as CR LF, in one pass over the text (a whole document
-// comes through here at every save).
-QString crlf(const QString& text)
-{
-    qsizetype extra = 0;
-    const qsizetype n = text.size();
-    const QChar* in = text.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (in[i] == u'\n' && (i == 0 || in[i - 1] != u'\r'))
-            ++extra;
-        else if (in[i] == u'\r' && (i + 1 == n || in[i + 1] != u'\n'))
-            ++extra;
-    }
-    if (extra == 0)
-        return text;
-    QString out(n + extra, Qt::Uninitialized);
-    QChar* to = out.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = in[i];
-        if (c == u'\r' || c == u'\n') {
-            *to++ = u'\r';
-            *to++ = u'\n';
-            if (c == u'\r' && i + 1 < n && in[i + 1] == u'\n')
-                ++i;
-        } else {
-            *to++ = c;
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -493,7 +463,8 @@ QVariant HtmlView::runScriptNow(const QString& script, bool* ok, int timeoutMs) 
 
 void HtmlView::documentHtml(std::function<void(const QString&)> done) const
 {
-    runScript(QString::fromLatin1(DocumentHtmlScript), [done](const QVariant& v) { done(crlf(v.toString())); });
+    runScript(QString::fromLatin1(DocumentHtmlScript),
+              [done](const QVariant& v) { done(HtmlFileText::withCrLf(v.toString())); });
 }
 
 QString HtmlView::documentHtmlNow(bool* ok, int timeoutMs) const
@@ -507,7 +478,7 @@ QString HtmlView::documentHtmlNow(bool* ok, int timeoutMs) const
     const QVariant v = runScriptNow(QString::fromLatin1(DocumentHtmlScript), &answered, timeoutMs);
     if (ok)
         *ok = answered && v.typeId() == QMetaType::QString;
-    return crlf(v.toString());
+    return HtmlFileText::withCrLf(v.toString());
 }
 
 void HtmlView::execCommand(const QString& command, const QString& value)

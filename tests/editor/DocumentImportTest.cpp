@@ -6,6 +6,7 @@
 #include "platform/ProcessLauncher.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/fixtures/FakeProcessLauncher.h"
+#include "tests/support/CaseName.h"
 
 #include <QStandardPaths>
 #include <QUrl>
@@ -211,3 +212,49 @@ INSTANTIATE_TEST_SUITE_P(
                       CharsetCase{"undeclaredUtf8", QByteArray("<p>\xC3\xA8</p>"), "<p>è</p>"},
                       CharsetCase{"undeclaredAnsi", QByteArray("<p>\x80 \xE8</p>"), "<p>€ è</p>"}),
     [](const ::testing::TestParamInfo<CharsetCase>& p) { return std::string(p.param.name); });
+
+// The design view hands its page back with bare LF line ends; the message
+// stores CR LF. Every kind of line end becomes exactly one CR LF.
+struct LineEndCase
+{
+    const char* name;
+    const char* text;
+    const char* expected;
+};
+
+class HtmlLineEnds : public ::testing::TestWithParam<LineEndCase>
+{
+};
+
+TEST_P(HtmlLineEnds, EveryLineEndBecomesOneCrLf)
+{
+    EXPECT_EQ(HtmlFileText::withCrLf(QString::fromUtf8(GetParam().text)), QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HtmlLineEnds,
+    ::testing::Values(LineEndCase{"empty", "", ""}, LineEndCase{"noLineEnd", "<p>è</p>", "<p>è</p>"},
+                      LineEndCase{"lfOnly", "<html>\n<body>\n</body></html>", "<html>\r\n<body>\r\n</body></html>"},
+                      LineEndCase{"lfAtBothEnds", "\n<p>x</p>\n", "\r\n<p>x</p>\r\n"},
+                      LineEndCase{"blankLines", "a\n\n\nb", "a\r\n\r\n\r\nb"},
+                      LineEndCase{"crLfKept", "a\r\nb\r\n", "a\r\nb\r\n"},
+                      LineEndCase{"loneCr", "a\rb\r", "a\r\nb\r\n"},
+                      LineEndCase{"lfCrIsTwoLineEnds", "a\n\rb", "a\r\n\r\nb"},
+                      LineEndCase{"mixed", "\ra\nb\r\nc\r\rd\n", "\r\na\r\nb\r\nc\r\n\r\nd\r\n"},
+                      LineEndCase{"crAfterManyLfs", "a\nb\nc\nd\re", "a\r\nb\r\nc\r\nd\r\ne"}),
+    testsupport::CaseName());
+
+TEST(HtmlLineEnds, AWholeDocumentKeepsEveryCharacter)
+{
+    // Long enough that the copy goes in many blocks, with characters beyond
+    // Latin-1 on either side of the line ends.
+    QString lf, expected;
+    for (int i = 0; i < 20000; ++i) {
+        const QString line = QStringLiteral("<p>Riga %1 àè ☃ 𝄞</p>").arg(i);
+        lf += line + u'\n';
+        expected += line + QStringLiteral("\r\n");
+    }
+    lf += QStringLiteral("</html>");
+    expected += QStringLiteral("</html>");
+    EXPECT_EQ(HtmlFileText::withCrLf(lf), expected);
+}

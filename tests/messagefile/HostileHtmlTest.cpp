@@ -66,6 +66,9 @@ TEST(HtmlNesting, ABlankedTagTakesTheTagsInItsAttributesAlong)
     const QByteArray out = HtmlNesting::limit(in, 10, 4, &blanked);
     EXPECT_EQ(out, times("<div>", 7) + " div title=' b>x /b>'> i>");
     EXPECT_EQ(blanked, 2);
+    // The text handed in shares its bytes with the result until the first
+    // blank: it stays as it was.
+    EXPECT_EQ(in, times("<div>", 7) + "<div title='<b>x</b>'><i>");
 }
 
 TEST(HostileHtml, HundredKilobytesOfNestedDivsAreReadFastAndTheShallowImagesFound)

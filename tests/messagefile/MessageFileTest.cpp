@@ -321,6 +321,84 @@ INSTANTIATE_TEST_SUITE_P(
                       EmbedCase{"textInput", "<input type=\"text\" src=\"pic.png\">", false}),
     testsupport::CaseName());
 
+// The file a save writes, byte for byte: attachments first, then the
+// pictures the body shows, each once, in the order the parsed document has
+// them (a picture the parser moves in front of its table comes first).
+struct SavedBodyCase
+{
+    const char* name;
+    const char* body;      // %1 is the folder of the pictures
+    const char* pictures;  // the embedded pictures, by name, separated by "|"
+    int filler = 0;        // paragraphs added after the body, for a large one
+    const char* tail = ""; // then this
+};
+
+class SavedBodies : public ::testing::TestWithParam<SavedBodyCase>
+{
+};
+
+TEST_P(SavedBodies, TheFileHoldsTheBodyAndEachShownPictureOnce)
+{
+    const QString folder = scratch(QStringLiteral("saved-%1").arg(QString::fromLatin1(GetParam().name)));
+    const QStringList names = {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png"),
+                               QStringLiteral("d.png")};
+    for (int i = 0; i < names.size(); ++i)
+        writeBytes(folder + u'/' + names.at(i), png(300 + i * 97, 10 + i));
+    writeBytes(folder + QStringLiteral("/report.bin"), binary(5000, 7));
+    writeBytes(folder + QStringLiteral("/empty.txt"), QByteArray());
+    QString body = QString::fromUtf8(GetParam().body).arg(folder);
+    for (int i = 0; i < GetParam().filler; ++i)
+        body += QStringLiteral("<p>Paragrafo %1 àè <b>ipsum</b></p>\r\n").arg(i);
+    body += QString::fromUtf8(GetParam().tail);
+
+    MessageFileWriter::Content c;
+    c.subject = QStringLiteral("Oggetto àè");
+    c.priority = QStringLiteral("HI");
+    c.attachments = {folder + QStringLiteral("/report.bin"), folder + QStringLiteral("/empty.txt")};
+    c.body = body;
+    c.baseFolder = folder;
+    const QString path = folder + QStringLiteral("/m.pmzx");
+    QString error;
+    ASSERT_TRUE(MessageFileWriter::write(path, c, &error)) << error.toStdString();
+
+    QString objects = entry(c.attachments.at(0), binary(5000, 7)) + entry(c.attachments.at(1), QByteArray());
+    const QString pictures = QString::fromLatin1(GetParam().pictures);
+    for (const QString& name : pictures.split(u'|', Qt::SkipEmptyParts))
+        objects += entry(folder + u'/' + name, png(300 + int(names.indexOf(name)) * 97, 10 + int(names.indexOf(name))));
+    const QString text = QChar(0xFEFF) + layout(MessageFileWriter::safeBody(body), c.attachments, objects);
+    const QByteArray expected(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const QByteArray written = readBytes(path);
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected) << platform::TextFile::read(path).text.right(2000).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, SavedBodies,
+    ::testing::Values(
+        SavedBodyCase{"noPictures", "<html><body><p>Solo testo</p></body></html>", ""},
+        SavedBodyCase{"pictureNamedTwice",
+                      "<html><body><img src=\"a.png\"><p>x</p><img src=\"a.png\"><img src=\"%1/a.png\"></body></html>",
+                      "a.png"},
+        SavedBodyCase{"backgroundPictures",
+                      "<html><body background=\"c.png\"><table background=\"b.png\"><tr><td background=\"c.png\">"
+                      "<img src=\"a.png\"></td></tr></table></body></html>",
+                      "c.png|b.png|a.png"},
+        SavedBodyCase{"crLfMixes",
+                      "<html>\r\n<body>\n<img\r\nsrc=\"b.png\">\r<p>x</p>\n\r<img src=\"c\r\n.png\">\r\n</body></html>",
+                      "b.png|c.png"},
+        SavedBodyCase{"documentOrderNotNameOrder",
+                      "<img src=\"d.png\"><img src=\"https://example.org/a.png\"><img src=\"missing.png\">"
+                      "<input type=\"image\" src=\"b.png\"><script src=\"c.png\"></script><img src=\"a.png\">",
+                      "d.png|b.png|a.png"},
+        SavedBodyCase{"pictureMovedBeforeItsTable",
+                      "<table><tr><td><img src=\"a.png\"></td></tr><img src=\"b.png\"></table>", "b.png|a.png"},
+        SavedBodyCase{"attachmentsNamedInTheBody", "<img src=\"report.bin\"><img src=\"empty.txt\"><img src=\"c.png\">",
+                      "c.png"},
+        SavedBodyCase{"picturesAfterALargeBody", "<html><body><img src=\"b.png\">", "b.png|d.png|a.png", 30000,
+                      "<img src=\"d.png\"><p background=\"a.png\">x</p></body></html>"},
+        SavedBodyCase{"markerTextInBody", "<p>[<END-MESS>]</p><img src=\"a.png\">", "a.png"}),
+    testsupport::CaseName());
+
 TEST_F(MessageRoundTrip, MissingFolderFailsNamingTheFile)
 {
     MessageFileWriter::Content c;
