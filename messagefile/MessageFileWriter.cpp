@@ -12,6 +12,7 @@
 #include <QSaveFile>
 
 #include <future>
+#include <system_error>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -169,8 +170,14 @@ bool MessageFileWriter::write(const QString& path, const Content& content, QStri
     // header, the body and the attachments) is written. Leaving this function
     // early waits for it.
     const QString base = content.baseFolder.isEmpty() ? QFileInfo(path).absolutePath() : content.baseFolder;
-    std::future<QStringList> pictures =
-        std::async(std::launch::async, [body = content.body, base] { return bodyFiles(body, base); });
+    auto find = [body = content.body, base] { return bodyFiles(body, base); };
+    std::future<QStringList> pictures;
+    try {
+        pictures = std::async(std::launch::async, find);
+    } catch (const std::system_error&) {
+        // No thread to spare: the pictures are found when they are needed.
+        pictures = std::async(std::launch::deferred, find);
+    }
 
     Out out(path);
     if (!out.file.open(QIODevice::WriteOnly))
