@@ -1,11 +1,16 @@
 #include "messagefile/BodyImages.h"
 
+#include "messagefile/HtmlNesting.h"
 #include "messagefile/UnpackedMessage.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QUrl>
+
+#include <future>
+#include <optional>
+#include <system_error>
 
 namespace BodyImages {
 
@@ -54,6 +59,154 @@ bool isImageFile(const QString& path)
         return false;
     static const QMimeDatabase db;
     return db.mimeTypeForFile(info, QMimeDatabase::MatchContent).name().startsWith(QStringLiteral("image/"));
+}
+
+namespace {
+
+QStringList shownIn(const HtmlDocument& doc)
+{
+    QStringList refs;
+    for (const HtmlDocument::ImageRef& r : doc.imageReferences())
+        if (showsImage(doc, r))
+            refs << r.value;
+    return refs;
+}
+
+// Where the second part starts: just after an end tag past the middle that
+// may close a block, or -1.
+qsizetype splitPoint(const QString& body)
+{
+    const QStringView v(body);
+    qsizetype best = -1;
+    for (const QStringView tag : {u"</table>", u"</div>", u"</p>"}) {
+        const qsizetype at = v.indexOf(tag, v.size() / 2);
+        if (at >= 0 && (best < 0 || at + tag.size() < best))
+            best = at + tag.size();
+    }
+    return best < v.size() ? best : -1;
+}
+
+// The doctype the body starts with ("" for none), or nothing when a doctype
+// stands anywhere else: the second part must be parsed in the same mode.
+std::optional<QString> leadingDoctype(const QString& body)
+{
+    const QStringView v(body);
+    qsizetype start = 0;
+    while (start < v.size() && v.at(start).isSpace())
+        ++start;
+    static const QString doctype = QStringLiteral("<!doctype");
+    const qsizetype first = v.indexOf(doctype, 0, Qt::CaseInsensitive);
+    if (first < 0)
+        return QString();
+    if (first != start || v.indexOf(doctype, first + 1, Qt::CaseInsensitive) >= 0)
+        return std::nullopt;
+    const qsizetype end = v.indexOf(u'>', first);
+    if (end < 0)
+        return std::nullopt;
+    return v.mid(first, end + 1 - first).toString();
+}
+
+// A quick guess at the containers still open at the end of a text, so the
+// second part can be parsed while the first is: the first part's parse
+// checks it, and a wrong guess only costs the time of parsing again.
+QStringList guessOpen(QStringView text)
+{
+    static const QStringList containers = {
+        QStringLiteral("div"),     QStringLiteral("center"),  QStringLiteral("blockquote"), QStringLiteral("table"),
+        QStringLiteral("tbody"),   QStringLiteral("thead"),   QStringLiteral("tfoot"),      QStringLiteral("tr"),
+        QStringLiteral("td"),      QStringLiteral("th"),      QStringLiteral("ul"),         QStringLiteral("ol"),
+        QStringLiteral("li"),      QStringLiteral("dl"),      QStringLiteral("dd"),         QStringLiteral("dt"),
+        QStringLiteral("section"), QStringLiteral("article"), QStringLiteral("header"),     QStringLiteral("footer"),
+        QStringLiteral("main"),    QStringLiteral("nav"),     QStringLiteral("aside"),      QStringLiteral("address"),
+        QStringLiteral("span")};
+    QStringList stack;
+    for (qsizetype at = text.indexOf(u'<'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'<', at + 1)) {
+        const bool end = text.at(at + 1) == u'/';
+        qsizetype p = at + (end ? 2 : 1);
+        const qsizetype from = p;
+        while (p < text.size() && text.at(p).isLetterOrNumber())
+            ++p;
+        if (p == from)
+            continue;
+        const QString name = text.mid(from, p - from).toString().toLower();
+        if (!containers.contains(name))
+            continue;
+        if (end) {
+            const qsizetype open = stack.lastIndexOf(name);
+            if (open >= 0)
+                stack.erase(stack.begin() + open, stack.end());
+            continue;
+        }
+        if ((name == u"tr" || name == u"td" || name == u"th") && !stack.isEmpty() && stack.last() == u"table")
+            stack << QStringLiteral("tbody");
+        if ((name == u"td" || name == u"th") && !stack.isEmpty() && stack.last() == u"tbody")
+            stack << QStringLiteral("tr");
+        stack << name;
+    }
+    return stack;
+}
+
+QString contextFor(const QString& doctype, const QStringList& open)
+{
+    QString context = doctype + QStringLiteral("<html><head></head><body>");
+    for (const QString& tag : open)
+        context += u'<' + tag + u'>';
+    return context;
+}
+
+std::optional<QStringList> shownAfter(const QString& context, QStringView second)
+{
+    const HtmlDocument doc(context + second.toString());
+    // Content the parser moves in front of a table would come before the
+    // first part's content in the whole document.
+    if (!doc.isComplete() || !doc.keepsTextOrder())
+        return std::nullopt;
+    return shownIn(doc);
+}
+
+} // namespace
+
+QStringList shownReferences(const QString& body, qsizetype splitFrom, bool* split)
+{
+    if (split)
+        *split = false;
+    const qsizetype at = body.size() >= splitFrom ? splitPoint(body) : -1;
+    const std::optional<QString> doctype = at > 0 ? leadingDoctype(body) : std::nullopt;
+    // The root and the body of the whole document are the first part's: the
+    // second part must neither name them again nor follow their end.
+    const QStringView first = QStringView(body).left(at);
+    const QStringView second = QStringView(body).mid(at);
+    if (doctype && !first.contains(QStringLiteral("</body"), Qt::CaseInsensitive) &&
+        !first.contains(QStringLiteral("</html"), Qt::CaseInsensitive) &&
+        !second.contains(QStringLiteral("<body"), Qt::CaseInsensitive) &&
+        !second.contains(QStringLiteral("<html"), Qt::CaseInsensitive)) {
+        const QStringList guess = guessOpen(first);
+        std::future<std::optional<QStringList>> rest;
+        try {
+            rest = std::async(std::launch::async,
+                              [context = contextFor(*doctype, guess), second] { return shownAfter(context, second); });
+        } catch (const std::system_error&) {
+            return shownIn(HtmlDocument(body)); // no thread to spare
+        }
+        const HtmlDocument head(body.left(at));
+        QStringList open;
+        if (head.isComplete() && head.endsBetweenElements(&open)) {
+            // The nesting limits count the whole text: where they take a tag
+            // as text, the parts would not. Checked while the second part is
+            // still being parsed.
+            int blanked = 0;
+            HtmlNesting::limit(body.toUtf8(), HtmlNesting::kMaxDepth, HtmlNesting::kMaxFormatting, &blanked);
+            std::optional<QStringList> more = rest.get();
+            if (open != guess)
+                more = shownAfter(contextFor(*doctype, open), second);
+            if (more && blanked == 0) {
+                if (split)
+                    *split = true;
+                return shownIn(head) + *more;
+            }
+        }
+    }
+    return shownIn(HtmlDocument(body));
 }
 
 } // namespace BodyImages

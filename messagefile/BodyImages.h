@@ -3,6 +3,7 @@
 #include "messagefile/HtmlDocument.h"
 
 #include <QString>
+#include <QStringList>
 
 // The images a message body shows and the local files behind them. Only an
 // image element's source ("src" of <img>, or of <input type="image">) and an
@@ -23,5 +24,13 @@ QString localPath(const QString& reference, const QString& baseFolder);
 
 // True for an existing regular file whose content is an image.
 bool isImageFile(const QString& path);
+
+// The references of the images a body shows, in the parsed document's
+// order. A body of splitFrom characters or more is parsed as two parts at
+// once where it has a place that splits it without changing what the
+// parser finds (see HtmlDocument::endsBetweenElements); otherwise, and
+// whenever the check fails, it is parsed whole. *split tells which.
+inline constexpr qsizetype SplitFrom = 256 * 1024;
+QStringList shownReferences(const QString& body, qsizetype splitFrom = SplitFrom, bool* split = nullptr);
 
 } // namespace BodyImages

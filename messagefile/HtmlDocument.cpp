@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -435,6 +436,149 @@ HtmlDocument::~HtmlDocument()
 bool HtmlDocument::isComplete() const
 {
     return d->complete;
+}
+
+bool HtmlDocument::keepsTextOrder() const
+{
+    if (!d->output)
+        return false;
+    // Elements in tree order start one after the other in the text; copies
+    // the parser makes of formatting elements point at the first one's tag.
+    constexpr unsigned copies =
+        GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT | GUMBO_INSERTION_ADOPTION_AGENCY_CLONED;
+    const char* previous = nullptr;
+    std::vector<const GumboNode*> todo{d->output->root};
+    while (!todo.empty()) {
+        const GumboNode* node = todo.back();
+        todo.pop_back();
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+            continue;
+        const GumboElement& e = node->v.element;
+        if (e.original_tag.length > 0 && e.original_tag.data && (unsigned(node->parse_flags) & copies) == 0) {
+            if (previous && e.original_tag.data <= previous)
+                return false;
+            previous = e.original_tag.data;
+        }
+        for (unsigned i = e.children.length; i-- > 0;)
+            todo.push_back(static_cast<const GumboNode*>(e.children.data[i]));
+    }
+    return true;
+}
+
+bool HtmlDocument::endsBetweenElements(QStringList* openTags) const
+{
+    if (!d->complete || !d->output || d->output->root->type != GUMBO_NODE_ELEMENT)
+        return false;
+    const qsizetype size = d->parsed.size();
+    const char* base = d->parsed.constData();
+    // Containers that may stay open: the parser treats their contents alike
+    // wherever they begin. Table rows and sections are left out: text and
+    // elements there go in front of the table.
+    static const std::vector<GumboTag> containers = {
+        GUMBO_TAG_DIV,   GUMBO_TAG_CENTER,  GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_TABLE,   GUMBO_TAG_TBODY,
+        GUMBO_TAG_THEAD, GUMBO_TAG_TFOOT,   GUMBO_TAG_TR,         GUMBO_TAG_TD,      GUMBO_TAG_TH,
+        GUMBO_TAG_UL,    GUMBO_TAG_OL,      GUMBO_TAG_LI,         GUMBO_TAG_DL,      GUMBO_TAG_DD,
+        GUMBO_TAG_DT,    GUMBO_TAG_SECTION, GUMBO_TAG_ARTICLE,    GUMBO_TAG_HEADER,  GUMBO_TAG_FOOTER,
+        GUMBO_TAG_MAIN,  GUMBO_TAG_NAV,     GUMBO_TAG_ASIDE,      GUMBO_TAG_ADDRESS, GUMBO_TAG_SPAN};
+    // Elements the parser remembers after they close unless their own end
+    // tag closed them: formatting elements (reopened later), markers of that
+    // list, and the form (a later form start tag is dropped).
+    static const std::vector<GumboTag> ownEndTag = {
+        GUMBO_TAG_A,       GUMBO_TAG_B,      GUMBO_TAG_BIG,      GUMBO_TAG_CODE, GUMBO_TAG_EM,
+        GUMBO_TAG_FONT,    GUMBO_TAG_I,      GUMBO_TAG_NOBR,     GUMBO_TAG_S,    GUMBO_TAG_SMALL,
+        GUMBO_TAG_STRIKE,  GUMBO_TAG_STRONG, GUMBO_TAG_TT,       GUMBO_TAG_U,    GUMBO_TAG_APPLET,
+        GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT, GUMBO_TAG_TEMPLATE, GUMBO_TAG_FORM};
+    auto in = [](const std::vector<GumboTag>& set, GumboTag t) {
+        return std::find(set.begin(), set.end(), t) != set.end();
+    };
+    constexpr unsigned moved = GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT |
+                               GUMBO_INSERTION_ADOPTION_AGENCY_CLONED | GUMBO_INSERTION_ADOPTION_AGENCY_MOVED |
+                               GUMBO_INSERTION_FOSTER_PARENTED | GUMBO_INSERTION_FROM_ISINDEX;
+    // Open at the end: closed by the end of the text.
+    auto open = [size](const GumboElement& e) { return qsizetype(e.end_pos.offset) >= size; };
+    auto closedByOwnEndTag = [](const GumboElement& e) {
+        const GumboStringPiece& t = e.original_end_tag;
+        const char* name = gumbo_normalized_tagname(e.tag);
+        const size_t n = std::strlen(name);
+        if (!t.data || t.length < n + 3 || t.data[0] != '<' || t.data[1] != '/')
+            return false;
+        for (size_t i = 0; i < n; ++i) {
+            const char c = t.data[2 + i];
+            if ((c >= 'A' && c <= 'Z' ? char(c + 32) : c) != name[i])
+                return false;
+        }
+        const char after = t.data[2 + n];
+        return after == '>' || after == ' ' || after == '\t' || after == '\n' || after == '\r' || after == '\f' ||
+               after == '/';
+    };
+
+    QStringList chain;
+    const GumboNode* innermost = nullptr;
+    std::vector<const GumboNode*> todo{d->output->root};
+    while (!todo.empty()) {
+        const GumboNode* node = todo.back();
+        todo.pop_back();
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+            continue;
+        const GumboElement& e = node->v.element;
+        if (e.tag_namespace != GUMBO_NAMESPACE_HTML || (unsigned(node->parse_flags) & moved) != 0)
+            return false;
+        if (in(ownEndTag, e.tag) && !closedByOwnEndTag(e))
+            return false;
+        if (open(e)) {
+            if (e.tag == GUMBO_TAG_HEAD)
+                return false;
+            if (e.tag != GUMBO_TAG_HTML && e.tag != GUMBO_TAG_BODY) {
+                if (!in(containers, e.tag))
+                    return false;
+                chain << QString::fromLatin1(gumbo_normalized_tagname(e.tag));
+            }
+            if (e.tag != GUMBO_TAG_HTML)
+                innermost = node;
+        }
+        for (unsigned i = e.children.length; i-- > 0;)
+            todo.push_back(static_cast<const GumboNode*>(e.children.data[i]));
+    }
+    if (!innermost)
+        return false;
+    // Open elements form one chain (each the parent of the next), found in
+    // that order by the walk; the last is where the text ended.
+    const GumboElement& last = innermost->v.element;
+    switch (last.tag) {
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_TBODY:
+    case GUMBO_TAG_THEAD:
+    case GUMBO_TAG_TFOOT:
+    case GUMBO_TAG_TR:
+        return false;
+    default:
+        break;
+    }
+    for (const GumboNode* n = innermost; n && n->type == GUMBO_NODE_ELEMENT && n->v.element.tag != GUMBO_TAG_HTML;
+         n = n->parent) {
+        if (!open(n->v.element))
+            return false;
+    }
+    // The text ends with the end tag of the innermost open element's last child.
+    if (last.children.length == 0)
+        return false;
+    const auto* child = static_cast<const GumboNode*>(last.children.data[last.children.length - 1]);
+    if (child->type != GUMBO_NODE_ELEMENT)
+        return false;
+    const GumboStringPiece& end = child->v.element.original_end_tag;
+    if (!end.data || end.length == 0 || end.data + end.length != base + size || !closedByOwnEndTag(child->v.element))
+        return false;
+    if (qsizetype(chain.size()) + 1 != [&] {
+            qsizetype count = 0;
+            for (const GumboNode* n = innermost;
+                 n && n->type == GUMBO_NODE_ELEMENT && n->v.element.tag != GUMBO_TAG_HTML; n = n->parent)
+                ++count;
+            return count;
+        }())
+        return false; // an open element outside the chain
+    if (openTags)
+        *openTags = chain;
+    return true;
 }
 
 int HtmlDocument::elementCount() const

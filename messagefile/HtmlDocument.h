@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include "messagefile/HtmlNesting.h"
 
@@ -87,6 +88,18 @@ public:
     qsizetype bodySplitPoint(qsizetype fromByte) const;
     // False when part of the markup was taken as text (see above).
     bool isComplete() const;
+
+    // Whether the text could be the first part of a longer document that a
+    // parser carries on with no memory of it but its open elements: the text
+    // ends right after an end tag, every element still open there is a plain
+    // container (no table part that moves text out of itself, no formatting
+    // element, form or foreign content), no formatting element is left to be
+    // reopened and the parser moved nothing. On true, *openTags lists the
+    // tags still open below <body>, outermost first.
+    bool endsBetweenElements(QStringList* openTags) const;
+    // True when the elements stand in the order of their start tags: the
+    // parser moved none in front of a table or other earlier content.
+    bool keepsTextOrder() const;
 
     // Collects the style rules of every <style> element (selector -> declarations).
     static QMap<QString, QString> parseStyleSheets(const QList<QString>& sheets);

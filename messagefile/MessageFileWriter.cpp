@@ -64,11 +64,8 @@ QString MessageFileWriter::safeLine(const QString& line)
 QStringList MessageFileWriter::bodyFiles(const QString& body, const QString& baseFolder)
 {
     QStringList files;
-    const HtmlDocument doc(body);
-    for (const HtmlDocument::ImageRef& r : doc.imageReferences()) {
-        if (!BodyImages::showsImage(doc, r))
-            continue;
-        const QString path = BodyImages::localPath(r.value, baseFolder);
+    for (const QString& reference : BodyImages::shownReferences(body)) {
+        const QString path = BodyImages::localPath(reference, baseFolder);
         if (path.isEmpty() || files.contains(path) || !BodyImages::isImageFile(path))
             continue;
         files << path;
