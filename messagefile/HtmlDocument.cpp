@@ -214,6 +214,27 @@ GumboOutput* parseWithin(const GumboOptions* options, const char* text, size_t s
     return out;
 }
 
+// Calls visit(node) for every element of the tree under root in document
+// order, without recursion (trees can be deep); stops, returning false, as
+// soon as visit does.
+template <typename Visit>
+bool eachElement(const GumboNode* root, Visit visit)
+{
+    std::vector<const GumboNode*> todo{root};
+    while (!todo.empty()) {
+        const GumboNode* node = todo.back();
+        todo.pop_back();
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+            continue;
+        if (!visit(node))
+            return false;
+        const GumboVector& children = node->v.element.children;
+        for (unsigned i = children.length; i-- > 0;)
+            todo.push_back(static_cast<const GumboNode*>(children.data[i]));
+    }
+    return true;
+}
+
 struct Attr
 {
     QString value;
@@ -323,15 +344,10 @@ struct HtmlDocument::Impl
         return attribute(elements[size_t(element)], name).value;
     }
 
-    // Elements in document order, without recursion: trees can be deep.
+    // Elements in document order.
     void walk(const GumboNode* root)
     {
-        std::vector<const GumboNode*> todo{root};
-        while (!todo.empty()) {
-            const GumboNode* node = todo.back();
-            todo.pop_back();
-            if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
-                continue;
+        eachElement(root, [this](const GumboNode* node) {
             const GumboElement& el = node->v.element;
             // Formatting elements the parser reopens are copies that point at
             // the start tag of the first: one element per start tag, or an
@@ -343,9 +359,8 @@ struct HtmlDocument::Impl
                     add(node);
                 }
             }
-            for (unsigned i = el.children.length; i-- > 0;)
-                todo.push_back(static_cast<const GumboNode*>(el.children.data[i]));
-        }
+            return true;
+        });
     }
 
     void add(const GumboNode* node)
@@ -447,22 +462,15 @@ bool HtmlDocument::keepsTextOrder() const
     constexpr unsigned copies =
         GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT | GUMBO_INSERTION_ADOPTION_AGENCY_CLONED;
     const char* previous = nullptr;
-    std::vector<const GumboNode*> todo{d->output->root};
-    while (!todo.empty()) {
-        const GumboNode* node = todo.back();
-        todo.pop_back();
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
-            continue;
+    return eachElement(d->output->root, [&previous](const GumboNode* node) {
         const GumboElement& e = node->v.element;
         if (e.original_tag.length > 0 && e.original_tag.data && (unsigned(node->parse_flags) & copies) == 0) {
             if (previous && e.original_tag.data <= previous)
                 return false;
             previous = e.original_tag.data;
         }
-        for (unsigned i = e.children.length; i-- > 0;)
-            todo.push_back(static_cast<const GumboNode*>(e.children.data[i]));
-    }
-    return true;
+        return true;
+    });
 }
 
 bool HtmlDocument::endsBetweenElements(QStringList* openTags) const
@@ -514,12 +522,7 @@ bool HtmlDocument::endsBetweenElements(QStringList* openTags) const
 
     QStringList chain;
     const GumboNode* innermost = nullptr;
-    std::vector<const GumboNode*> todo{d->output->root};
-    while (!todo.empty()) {
-        const GumboNode* node = todo.back();
-        todo.pop_back();
-        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
-            continue;
+    const bool plain = eachElement(d->output->root, [&](const GumboNode* node) {
         const GumboElement& e = node->v.element;
         if (e.tag_namespace != GUMBO_NAMESPACE_HTML || (unsigned(node->parse_flags) & moved) != 0)
             return false;
@@ -536,9 +539,10 @@ bool HtmlDocument::endsBetweenElements(QStringList* openTags) const
             if (e.tag != GUMBO_TAG_HTML)
                 innermost = node;
         }
-        for (unsigned i = e.children.length; i-- > 0;)
-            todo.push_back(static_cast<const GumboNode*>(e.children.data[i]));
-    }
+        return true;
+    });
+    if (!plain)
+        return false;
     if (!innermost)
         return false;
     // Open elements form one chain (each the parent of the next), found in
