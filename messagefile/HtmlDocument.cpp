@@ -214,6 +214,44 @@ GumboOutput* parseWithin(const GumboOptions* options, const char* text, size_t s
     return out;
 }
 
+// Formatting elements the parser keeps in its list of active formatting
+// elements: left open, they are reopened further on.
+bool isFormatting(GumboTag tag)
+{
+    switch (tag) {
+    case GUMBO_TAG_A:
+    case GUMBO_TAG_B:
+    case GUMBO_TAG_BIG:
+    case GUMBO_TAG_CODE:
+    case GUMBO_TAG_EM:
+    case GUMBO_TAG_FONT:
+    case GUMBO_TAG_I:
+    case GUMBO_TAG_NOBR:
+    case GUMBO_TAG_S:
+    case GUMBO_TAG_SMALL:
+    case GUMBO_TAG_STRIKE:
+    case GUMBO_TAG_STRONG:
+    case GUMBO_TAG_TT:
+    case GUMBO_TAG_U:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Elements whose end forgets the formatting elements opened inside them.
+bool endsFormatting(GumboTag tag)
+{
+    return tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH || tag == GUMBO_TAG_CAPTION || tag == GUMBO_TAG_APPLET ||
+           tag == GUMBO_TAG_MARQUEE || tag == GUMBO_TAG_OBJECT || tag == GUMBO_TAG_TEMPLATE;
+}
+
+// Nodes the parser reopened, moved or put before a table: they do not stand
+// where their text is.
+constexpr unsigned kMovedByParser = GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT |
+                                    GUMBO_INSERTION_ADOPTION_AGENCY_CLONED | GUMBO_INSERTION_ADOPTION_AGENCY_MOVED |
+                                    GUMBO_INSERTION_FOSTER_PARENTED;
+
 // Calls visit(node) for every element of the tree under root in document
 // order, without recursion (trees can be deep); stops, returning false, as
 // soon as visit does.
@@ -488,20 +526,10 @@ bool HtmlDocument::endsBetweenElements(QStringList* openTags) const
         GUMBO_TAG_UL,    GUMBO_TAG_OL,      GUMBO_TAG_LI,         GUMBO_TAG_DL,      GUMBO_TAG_DD,
         GUMBO_TAG_DT,    GUMBO_TAG_SECTION, GUMBO_TAG_ARTICLE,    GUMBO_TAG_HEADER,  GUMBO_TAG_FOOTER,
         GUMBO_TAG_MAIN,  GUMBO_TAG_NAV,     GUMBO_TAG_ASIDE,      GUMBO_TAG_ADDRESS, GUMBO_TAG_SPAN};
-    // Elements the parser remembers after they close unless their own end
-    // tag closed them: formatting elements (reopened later), markers of that
-    // list, and the form (a later form start tag is dropped).
-    static const std::vector<GumboTag> ownEndTag = {
-        GUMBO_TAG_A,       GUMBO_TAG_B,      GUMBO_TAG_BIG,      GUMBO_TAG_CODE, GUMBO_TAG_EM,
-        GUMBO_TAG_FONT,    GUMBO_TAG_I,      GUMBO_TAG_NOBR,     GUMBO_TAG_S,    GUMBO_TAG_SMALL,
-        GUMBO_TAG_STRIKE,  GUMBO_TAG_STRONG, GUMBO_TAG_TT,       GUMBO_TAG_U,    GUMBO_TAG_APPLET,
-        GUMBO_TAG_MARQUEE, GUMBO_TAG_OBJECT, GUMBO_TAG_TEMPLATE, GUMBO_TAG_FORM};
     auto in = [](const std::vector<GumboTag>& set, GumboTag t) {
         return std::find(set.begin(), set.end(), t) != set.end();
     };
-    constexpr unsigned moved = GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT |
-                               GUMBO_INSERTION_ADOPTION_AGENCY_CLONED | GUMBO_INSERTION_ADOPTION_AGENCY_MOVED |
-                               GUMBO_INSERTION_FOSTER_PARENTED | GUMBO_INSERTION_FROM_ISINDEX;
+    constexpr unsigned moved = kMovedByParser | GUMBO_INSERTION_FROM_ISINDEX;
     // Open at the end: closed by the end of the text.
     auto open = [size](const GumboElement& e) { return qsizetype(e.end_pos.offset) >= size; };
     auto closedByOwnEndTag = [](const GumboElement& e) {
@@ -526,7 +554,12 @@ bool HtmlDocument::endsBetweenElements(QStringList* openTags) const
         const GumboElement& e = node->v.element;
         if (e.tag_namespace != GUMBO_NAMESPACE_HTML || (unsigned(node->parse_flags) & moved) != 0)
             return false;
-        if (in(ownEndTag, e.tag) && !closedByOwnEndTag(e))
+        // Elements the parser remembers after they close unless their own end
+        // tag closed them: formatting elements (reopened later), markers of that
+        // list, and the form (a later form start tag is dropped).
+        const bool remembered = isFormatting(e.tag) || e.tag == GUMBO_TAG_APPLET || e.tag == GUMBO_TAG_MARQUEE ||
+                                e.tag == GUMBO_TAG_OBJECT || e.tag == GUMBO_TAG_TEMPLATE || e.tag == GUMBO_TAG_FORM;
+        if (remembered && !closedByOwnEndTag(e))
             return false;
         if (open(e)) {
             if (e.tag == GUMBO_TAG_HEAD)
@@ -898,38 +931,6 @@ QString HtmlDocument::bodyText() const
 
 namespace {
 
-// Formatting elements the parser keeps in its list of active formatting
-// elements: left open, they are reopened further on.
-bool isFormatting(GumboTag tag)
-{
-    switch (tag) {
-    case GUMBO_TAG_A:
-    case GUMBO_TAG_B:
-    case GUMBO_TAG_BIG:
-    case GUMBO_TAG_CODE:
-    case GUMBO_TAG_EM:
-    case GUMBO_TAG_FONT:
-    case GUMBO_TAG_I:
-    case GUMBO_TAG_NOBR:
-    case GUMBO_TAG_S:
-    case GUMBO_TAG_SMALL:
-    case GUMBO_TAG_STRIKE:
-    case GUMBO_TAG_STRONG:
-    case GUMBO_TAG_TT:
-    case GUMBO_TAG_U:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Elements whose end forgets the formatting elements opened inside them.
-bool endsFormatting(GumboTag tag)
-{
-    return tag == GUMBO_TAG_TD || tag == GUMBO_TAG_TH || tag == GUMBO_TAG_CAPTION || tag == GUMBO_TAG_APPLET ||
-           tag == GUMBO_TAG_MARQUEE || tag == GUMBO_TAG_OBJECT || tag == GUMBO_TAG_TEMPLATE;
-}
-
 qsizetype sourceOffset(const GumboNode* node)
 {
     if (node->parse_flags & GUMBO_INSERTION_BY_PARSER)
@@ -989,9 +990,6 @@ qsizetype HtmlDocument::bodySplitPoint(qsizetype fromByte) const
     // same nodes only if nothing before it is still open or remembered, and no
     // node crosses it: nothing reopened, moved or put before a table, every
     // node before it written before it and every node after it after it.
-    constexpr unsigned moved = GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT |
-                               GUMBO_INSERTION_ADOPTION_AGENCY_CLONED | GUMBO_INSERTION_ADOPTION_AGENCY_MOVED |
-                               GUMBO_INSERTION_FOSTER_PARENTED;
     struct Item
     {
         const GumboNode* node;
@@ -1005,7 +1003,7 @@ qsizetype HtmlDocument::bodySplitPoint(qsizetype fromByte) const
         const Item item = todo.back();
         todo.pop_back();
         const GumboNode* n = item.node;
-        if (item.before && (n->parse_flags & moved))
+        if (item.before && (n->parse_flags & kMovedByParser))
             return -1;
         const qsizetype offset = sourceOffset(n);
         if (offset >= 0 && (item.before ? offset >= at : offset < at))

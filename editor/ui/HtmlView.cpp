@@ -271,7 +271,7 @@ bool HtmlView::loadHtml(const QString& html, const QString& folder, QString* err
     const qsizetype bytes = html.size();
     if ((m_pageBytes > LargePage || bytes > LargePage) && !m_freshPage)
         newPage();
-    load(path);
+    loadFile(path);
     if (portions.isSplit()) {
         m_rest = portions.rest;
         m_whole = html;
@@ -281,11 +281,6 @@ bool HtmlView::loadHtml(const QString& html, const QString& folder, QString* err
 }
 
 void HtmlView::loadFile(const QString& path)
-{
-    load(path);
-}
-
-void HtmlView::load(const QString& path)
 {
     ++m_load;
     m_freshPage = false;
@@ -369,7 +364,7 @@ void HtmlView::restFailed(quint64 id)
     const QString path = m_pageFile, whole = m_whole;
     QString error;
     if (!whole.isEmpty() && DocumentImport::writePage(path, whole, &error)) {
-        load(path);
+        loadFile(path);
         return;
     }
     // Only the first part shows: the view never hands it over as the message.

@@ -125,7 +125,6 @@ protected:
 
 private:
     void onBridgeReady();
-    void load(const QString& path);
     void pageLoaded(bool ok);
     void addRest(quint64 id);
     void restFailed(quint64 id);
