@@ -22,6 +22,7 @@
 #include "editor/QuilletLog.h"
 #include "editor/ui/HtmlView.h"
 #include "editor/ui/MessageFiles.h"
+#include "editor/ui/QuilletMain.h"
 #include "editor/ui/frmMain.h"
 #include "editor/ui/frmMessage.h"
 #include "messagefile/HtmlDocument.h"
@@ -159,6 +160,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    QuilletMain::prepareProcess();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int htmlKb = int(bench::argument(args, QStringLiteral("--html-kb"), 2048));
@@ -206,6 +208,10 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << error << Qt::endl;
         return 1;
     }
+    // The text it was made from is the bench's, not the editor's: it does not
+    // stay to be counted in the editor's memory.
+    body = QString();
+    content.body = QString();
 
     QuilletContext& c = QuilletContext::instance();
     c.setFolders();

@@ -16,6 +16,7 @@
 #include "editor/ui/frmSplash.h"
 #include "platform/Database.h"
 #include "platform/Paths.h"
+#include "platform/SoftwareDrawing.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
@@ -28,6 +29,10 @@
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace QuilletMain {
 
@@ -78,6 +83,14 @@ bool offerRecovery(frmMain& window, const QString& elaborationFolder)
     if (taken)
         EditorSession::discard(*newest);
     return taken;
+}
+
+void prepareProcess()
+{
+    platform::drawWithoutOpenGL();
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 int Main(QApplication& app)

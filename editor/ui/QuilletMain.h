@@ -17,6 +17,12 @@ namespace QuilletMain {
 // program's name joined by blanks, double quotes removed.
 QString commandLinePath(const QStringList& arguments);
 
+// Called first, before the application object exists: the editor draws
+// without OpenGL, and its threads share one memory arena (after a large
+// message, freed memory goes back to the system instead of staying in the
+// arenas of the threads that read, wrote or shipped it).
+void prepareProcess();
+
 // Runs the program; returns its exit code. POSTMIRE_EXIT_AFTER_MS (tests)
 // closes the main window that long after it is shown and prints
 // "MAIN_WINDOW visible=1 title=..." on standard output.

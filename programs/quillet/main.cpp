@@ -4,6 +4,7 @@
 
 int main(int argc, char* argv[])
 {
+    QuilletMain::prepareProcess();
     QApplication app(argc, argv);
     return QuilletMain::Main(app);
 }

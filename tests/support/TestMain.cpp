@@ -1,5 +1,6 @@
 // Shared main of every test binary: a headless Qt application and a fresh
 // data root and settings folder for each test.
+#include "platform/SoftwareDrawing.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    platform::drawWithoutOpenGL();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestFolders);
