@@ -30,6 +30,7 @@
 #include "messagefile/MessageFileWriter.h"
 #include "messagefile/UnpackedMessage.h"
 #include "platform/Paths.h"
+#include "platform/SoftwareDrawing.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -162,6 +163,7 @@ int main(int argc, char* argv[])
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
     QuilletMain::prepareProcess();
     QApplication app(argc, argv);
+    platform::restoreDrawingVariables();
     const QStringList args = app.arguments();
     const int htmlKb = int(bench::argument(args, QStringLiteral("--html-kb"), 2048));
     const int images = int(bench::argument(args, QStringLiteral("--images"), 50));

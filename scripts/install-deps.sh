@@ -9,6 +9,7 @@ PACKAGES=(
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
   qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin qt6-webchannel-dev
+  qt6-declarative-dev
   libqt6svg6
   # the editor's HTML source view
   libqscintilla2-qt6-dev

@@ -95,6 +95,7 @@ void prepareProcess()
 
 int Main(QApplication& app)
 {
+    platform::restoreDrawingVariables();
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QuilletContext& c = QuilletContext::instance();
     c.setFolders();

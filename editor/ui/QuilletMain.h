@@ -18,9 +18,10 @@ namespace QuilletMain {
 QString commandLinePath(const QStringList& arguments);
 
 // Called first, before the application object exists: the editor draws
-// without OpenGL, and its threads share one memory arena (after a large
-// message, freed memory goes back to the system instead of staying in the
-// arenas of the threads that read, wrote or shipped it).
+// without OpenGL (platform::drawWithoutOpenGL; Main gives the programs it
+// starts the user's environment back), and its threads share one memory
+// arena (after a large message, freed memory goes back to the system instead
+// of staying in the arenas of the threads that read, wrote or shipped it).
 void prepareProcess();
 
 // Runs the program; returns its exit code. POSTMIRE_EXIT_AFTER_MS (tests)

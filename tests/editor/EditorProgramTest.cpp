@@ -7,8 +7,10 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <csignal>
+#include <utility>
 
 using namespace editortest;
 using testsupport::TestEnvironment;
@@ -25,7 +27,8 @@ protected:
         program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillet");
         ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
     }
-    std::unique_ptr<QProcess> start(int exitAfterMs, const QStringList& args = {})
+    std::unique_ptr<QProcess> start(int exitAfterMs, const QStringList& args = {},
+                                    const QList<std::pair<QString, QString>>& extraEnv = {})
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -35,6 +38,8 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox --disable-gpu"));
         env.insert(QStringLiteral("POSTMIRE_EXIT_AFTER_MS"), QString::number(exitAfterMs));
+        for (const auto& [name, value] : extraEnv)
+            env.insert(name, value);
         p->setProcessEnvironment(env);
         p->setProgram(program);
         p->setArguments(args);
@@ -141,4 +146,82 @@ TEST_F(EditorProgram, AStopSignalClosesThroughTheClosePath)
     ASSERT_TRUE(p->waitForFinished(30000));
     EXPECT_TRUE(log().last().startsWith(QStringLiteral("Fine applicazione...: ")));
     EXPECT_TRUE(sessionFolders().isEmpty());
+}
+
+namespace {
+
+// The processes whose parent is pid.
+QList<qint64> childProcesses(qint64 pid)
+{
+    QList<qint64> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 child = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks, so count from its end.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
+            children << child;
+    }
+    return children;
+}
+
+QByteArray procFile(qint64 pid, const char* name)
+{
+    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// On a real X server the window system would load the OpenGL driver (with its
+// shader compiler, tens of megabytes) for the web views; the editor draws in
+// software instead, and the programs it starts get the user's environment.
+TEST_F(EditorProgram, DrawsWithoutOpenGLAndLeavesTheEnvironmentOfItsProgramsAsItWas)
+{
+    QProcess x;
+    x.start(QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+             QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24")});
+    ASSERT_TRUE(x.waitForStarted(10000)) << "Xvfb cannot be started";
+    QByteArray display;
+    for (int i = 0; i < 100 && !display.contains('\n'); ++i) {
+        x.waitForReadyRead(100);
+        display += x.readAllStandardOutput();
+    }
+    ASSERT_TRUE(display.contains('\n')) << x.readAllStandardError().toStdString();
+    const QString displayName = QStringLiteral(":") + QString::fromLatin1(display.trimmed());
+
+    auto p = start(6000, {},
+                   {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                    {QStringLiteral("DISPLAY"), displayName},
+                    {QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--no-sandbox")}});
+    ASSERT_TRUE(waitForOutput(*p, "MAIN_WINDOW_SHOWN", 90000)) << p->readAllStandardError().toStdString();
+    // The web engine's helper processes, started by the editor after it set up its drawing.
+    QList<qint64> helpers;
+    for (int i = 0; i < 100 && helpers.isEmpty(); ++i) {
+        helpers = childProcesses(p->processId());
+        if (helpers.isEmpty())
+            QThread::msleep(100);
+    }
+    const QByteArray maps = procFile(p->processId(), "maps");
+    ASSERT_FALSE(maps.isEmpty());
+    EXPECT_FALSE(maps.contains("_dri.so")) << "an OpenGL driver is loaded";
+    EXPECT_FALSE(maps.contains("libGLX_mesa")) << "an OpenGL driver is loaded";
+    ASSERT_FALSE(helpers.isEmpty());
+    for (const qint64 helper : helpers) {
+        const QList<QByteArray> environment = procFile(helper, "environ").split('\0');
+        EXPECT_FALSE(environment.contains("QT_XCB_GL_INTEGRATION=none")) << helper;
+        EXPECT_FALSE(environment.contains("QT_QPA_OFFSCREEN_NO_GLX=1")) << helper;
+        EXPECT_TRUE(environment.contains("DISPLAY=" + displayName.toLatin1())) << helper;
+    }
+    ASSERT_TRUE(p->waitForFinished(90000));
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    x.terminate();
+    x.waitForFinished(10000);
 }

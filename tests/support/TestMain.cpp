@@ -26,6 +26,7 @@ int main(int argc, char** argv)
     platform::drawWithoutOpenGL();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    platform::restoreDrawingVariables();
     ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestFolders);
     return RUN_ALL_TESTS();
 }
