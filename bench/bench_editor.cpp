@@ -30,6 +30,7 @@
 #include "messagefile/MessageFileWriter.h"
 #include "messagefile/UnpackedMessage.h"
 #include "platform/Paths.h"
+#include "platform/ProcessTree.h"
 #include "platform/SoftwareDrawing.h"
 
 #include <QApplication>
@@ -70,21 +71,7 @@ qint64 field(const QByteArray& text, const char* name)
 
 TreeMemory treeMemory(qint64 root)
 {
-    QHash<qint64, QList<qint64>> children;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray s = stat.readAll();
-        const qsizetype close = s.lastIndexOf(')');
-        const QList<QByteArray> fields = s.mid(close + 2).split(' ');
-        if (fields.size() > 1)
-            children[fields.at(1).toLongLong()].append(pid);
-    }
+    const QHash<qint64, QList<qint64>> children = platform::processesByParent();
     TreeMemory total;
     QList<qint64> todo{root};
     while (!todo.isEmpty()) {

@@ -1,6 +1,7 @@
 // The built editor, run as the user and the main program run it.
 #include "editor/EditorSession.h"
 #include "messagefile/MessageFileWriter.h"
+#include "platform/ProcessTree.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <QCoreApplication>
@@ -150,27 +151,6 @@ TEST_F(EditorProgram, AStopSignalClosesThroughTheClosePath)
 
 namespace {
 
-// The processes whose parent is pid.
-QList<qint64> childProcesses(qint64 pid)
-{
-    QList<qint64> children;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const qint64 child = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ...": the name may hold blanks, so count from its end.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
-            children << child;
-    }
-    return children;
-}
-
 QByteArray procFile(qint64 pid, const char* name)
 {
     QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
@@ -205,7 +185,7 @@ TEST_F(EditorProgram, DrawsWithoutOpenGLAndLeavesTheEnvironmentOfItsProgramsAsIt
     // The web engine's helper processes, started by the editor after it set up its drawing.
     QList<qint64> helpers;
     for (int i = 0; i < 100 && helpers.isEmpty(); ++i) {
-        helpers = childProcesses(p->processId());
+        helpers = platform::childProcesses(p->processId());
         if (helpers.isEmpty())
             QThread::msleep(100);
     }
