@@ -111,14 +111,6 @@ std::optional<QString> leadingDoctype(const QString& body)
 // checks it, and a wrong guess only costs the time of parsing again.
 QStringList guessOpen(QStringView text)
 {
-    static const QStringList containers = {
-        QStringLiteral("div"),     QStringLiteral("center"),  QStringLiteral("blockquote"), QStringLiteral("table"),
-        QStringLiteral("tbody"),   QStringLiteral("thead"),   QStringLiteral("tfoot"),      QStringLiteral("tr"),
-        QStringLiteral("td"),      QStringLiteral("th"),      QStringLiteral("ul"),         QStringLiteral("ol"),
-        QStringLiteral("li"),      QStringLiteral("dl"),      QStringLiteral("dd"),         QStringLiteral("dt"),
-        QStringLiteral("section"), QStringLiteral("article"), QStringLiteral("header"),     QStringLiteral("footer"),
-        QStringLiteral("main"),    QStringLiteral("nav"),     QStringLiteral("aside"),      QStringLiteral("address"),
-        QStringLiteral("span")};
     QStringList stack;
     for (qsizetype at = text.indexOf(u'<'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'<', at + 1)) {
         const bool end = text.at(at + 1) == u'/';
@@ -129,7 +121,7 @@ QStringList guessOpen(QStringView text)
         if (p == from)
             continue;
         const QString name = text.mid(from, p - from).toString().toLower();
-        if (!containers.contains(name))
+        if (!HtmlDocument::openContainers().contains(name))
             continue;
         if (end) {
             const qsizetype open = stack.lastIndexOf(name);

@@ -511,24 +511,28 @@ bool HtmlDocument::keepsTextOrder() const
     });
 }
 
+const QStringList& HtmlDocument::openContainers()
+{
+    // The parser treats their contents alike wherever they begin. A text may
+    // still not end directly inside a table, its sections or rows (see
+    // endsBetweenElements): text there goes in front of the table.
+    static const QStringList names = {
+        QStringLiteral("div"),     QStringLiteral("center"),  QStringLiteral("blockquote"), QStringLiteral("table"),
+        QStringLiteral("tbody"),   QStringLiteral("thead"),   QStringLiteral("tfoot"),      QStringLiteral("tr"),
+        QStringLiteral("td"),      QStringLiteral("th"),      QStringLiteral("ul"),         QStringLiteral("ol"),
+        QStringLiteral("li"),      QStringLiteral("dl"),      QStringLiteral("dd"),         QStringLiteral("dt"),
+        QStringLiteral("section"), QStringLiteral("article"), QStringLiteral("header"),     QStringLiteral("footer"),
+        QStringLiteral("main"),    QStringLiteral("nav"),     QStringLiteral("aside"),      QStringLiteral("address"),
+        QStringLiteral("span")};
+    return names;
+}
+
 bool HtmlDocument::endsBetweenElements(QStringList* openTags) const
 {
     if (!d->complete || !d->output || d->output->root->type != GUMBO_NODE_ELEMENT)
         return false;
     const qsizetype size = d->parsed.size();
     const char* base = d->parsed.constData();
-    // Containers that may stay open: the parser treats their contents alike
-    // wherever they begin. Table rows and sections are left out: text and
-    // elements there go in front of the table.
-    static const std::vector<GumboTag> containers = {
-        GUMBO_TAG_DIV,   GUMBO_TAG_CENTER,  GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_TABLE,   GUMBO_TAG_TBODY,
-        GUMBO_TAG_THEAD, GUMBO_TAG_TFOOT,   GUMBO_TAG_TR,         GUMBO_TAG_TD,      GUMBO_TAG_TH,
-        GUMBO_TAG_UL,    GUMBO_TAG_OL,      GUMBO_TAG_LI,         GUMBO_TAG_DL,      GUMBO_TAG_DD,
-        GUMBO_TAG_DT,    GUMBO_TAG_SECTION, GUMBO_TAG_ARTICLE,    GUMBO_TAG_HEADER,  GUMBO_TAG_FOOTER,
-        GUMBO_TAG_MAIN,  GUMBO_TAG_NAV,     GUMBO_TAG_ASIDE,      GUMBO_TAG_ADDRESS, GUMBO_TAG_SPAN};
-    auto in = [](const std::vector<GumboTag>& set, GumboTag t) {
-        return std::find(set.begin(), set.end(), t) != set.end();
-    };
     constexpr unsigned moved = kMovedByParser | GUMBO_INSERTION_FROM_ISINDEX;
     // Open at the end: closed by the end of the text.
     auto open = [size](const GumboElement& e) { return qsizetype(e.end_pos.offset) >= size; };
@@ -565,18 +569,17 @@ bool HtmlDocument::endsBetweenElements(QStringList* openTags) const
             if (e.tag == GUMBO_TAG_HEAD)
                 return false;
             if (e.tag != GUMBO_TAG_HTML && e.tag != GUMBO_TAG_BODY) {
-                if (!in(containers, e.tag))
+                const QString name = QString::fromLatin1(gumbo_normalized_tagname(e.tag));
+                if (!openContainers().contains(name))
                     return false;
-                chain << QString::fromLatin1(gumbo_normalized_tagname(e.tag));
+                chain << name;
             }
             if (e.tag != GUMBO_TAG_HTML)
                 innermost = node;
         }
         return true;
     });
-    if (!plain)
-        return false;
-    if (!innermost)
+    if (!plain || !innermost)
         return false;
     // Open elements form one chain (each the parent of the next), found in
     // that order by the walk; the last is where the text ended.
@@ -591,10 +594,12 @@ bool HtmlDocument::endsBetweenElements(QStringList* openTags) const
     default:
         break;
     }
+    qsizetype depth = 0;
     for (const GumboNode* n = innermost; n && n->type == GUMBO_NODE_ELEMENT && n->v.element.tag != GUMBO_TAG_HTML;
          n = n->parent) {
         if (!open(n->v.element))
             return false;
+        ++depth;
     }
     // The text ends with the end tag of the innermost open element's last child.
     if (last.children.length == 0)
@@ -605,13 +610,7 @@ bool HtmlDocument::endsBetweenElements(QStringList* openTags) const
     const GumboStringPiece& end = child->v.element.original_end_tag;
     if (!end.data || end.length == 0 || end.data + end.length != base + size || !closedByOwnEndTag(child->v.element))
         return false;
-    if (qsizetype(chain.size()) + 1 != [&] {
-            qsizetype count = 0;
-            for (const GumboNode* n = innermost;
-                 n && n->type == GUMBO_NODE_ELEMENT && n->v.element.tag != GUMBO_TAG_HTML; n = n->parent)
-                ++count;
-            return count;
-        }())
+    if (chain.size() + 1 != depth)
         return false; // an open element outside the chain
     if (openTags)
         *openTags = chain;

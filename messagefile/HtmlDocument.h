@@ -97,6 +97,9 @@ public:
     // reopened and the parser moved nothing. On true, *openTags lists the
     // tags still open below <body>, outermost first.
     bool endsBetweenElements(QStringList* openTags) const;
+    // The containers (lower-case tag names) that endsBetweenElements lets
+    // stay open.
+    static const QStringList& openContainers();
     // True when the elements stand in the order of their start tags: the
     // parser moved none in front of a table or other earlier content.
     bool keepsTextOrder() const;

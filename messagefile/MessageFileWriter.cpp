@@ -152,15 +152,18 @@ bool MessageFileWriter::write(const QString& path, const Content& content, QStri
             *error = text;
         return false;
     };
-    auto unreadable = [](const QString& f) {
-        const QFileInfo fi(f);
-        return !fi.isFile() || !fi.isReadable();
+    // The first of files that cannot be read, with the reason; empty when all can.
+    auto firstUnreadable = [](const QStringList& files) {
+        for (const QString& f : files) {
+            const QFileInfo fi(f);
+            if (!fi.isFile() || !fi.isReadable())
+                return QStringLiteral("%1: the file does not exist or cannot be read").arg(QDir::toNativeSeparators(f));
+        }
+        return QString();
     };
     // Every attachment must be readable before anything is written.
-    for (const QString& a : content.attachments)
-        if (unreadable(a))
-            return fail(
-                QStringLiteral("%1: the file does not exist or cannot be read").arg(QDir::toNativeSeparators(a)));
+    if (const QString unreadable = firstUnreadable(content.attachments); !unreadable.isEmpty())
+        return fail(unreadable);
 
     // Finding the pictures means parsing the whole body, the longest step of
     // a large save: it runs aside while everything before the pictures (the
@@ -190,34 +193,30 @@ bool MessageFileWriter::write(const QString& path, const Content& content, QStri
     out.line(safeBody(content.body));
     out.line(MessageFile::EndMess);
     out.line(MessageFile::IniObject);
-    auto embed = [&](const QString& f) {
-        out.line(MessageFile::IniFile + safeLine(f) + QStringLiteral(">]"));
-        if (!writeBase64(out, f, &why))
-            return false;
-        out.line(MessageFile::EndFile);
+    // Each file as an embedded object; false at the first that cannot be read.
+    auto embed = [&](const QStringList& files) {
+        for (qsizetype i = 0; i < files.size() && out.ok; ++i) {
+            out.line(MessageFile::IniFile + safeLine(files.at(i)) + QStringLiteral(">]"));
+            if (!writeBase64(out, files.at(i), &why))
+                return false;
+            out.line(MessageFile::EndFile);
+        }
         return true;
     };
-    for (qsizetype i = 0; i < content.attachments.size() && out.ok; ++i) {
-        if (!embed(content.attachments.at(i))) {
-            out.file.cancelWriting();
-            return fail(why);
-        }
+    if (!embed(content.attachments)) {
+        out.file.cancelWriting();
+        return fail(why);
     }
     startWriteBack(out);
 
     const QStringList shown = pictures.get();
-    for (const QString& f : shown) {
-        if (unreadable(f)) {
-            out.file.cancelWriting();
-            return fail(
-                QStringLiteral("%1: the file does not exist or cannot be read").arg(QDir::toNativeSeparators(f)));
-        }
+    if (const QString unreadable = firstUnreadable(shown); !unreadable.isEmpty()) {
+        out.file.cancelWriting();
+        return fail(unreadable);
     }
-    for (qsizetype i = 0; i < shown.size() && out.ok; ++i) {
-        if (!embed(shown.at(i))) {
-            out.file.cancelWriting();
-            return fail(why);
-        }
+    if (!embed(shown)) {
+        out.file.cancelWriting();
+        return fail(why);
     }
     out.line(MessageFile::EndObject);
     if (!out.ok || !out.file.commit())

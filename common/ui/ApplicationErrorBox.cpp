@@ -1,5 +1,7 @@
 #include "common/ui/ApplicationErrorBox.h"
 
+#include "common/ui/WidgetSetup.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -8,8 +10,7 @@ namespace ApplicationErrorBox {
 
 void show(const ApplicationError& error, const QString& appTitle, QWidget* parent)
 {
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    widgetsetup::restoreCursor();
     QMessageBox box(QMessageBox::Information, ApplicationError::title(), error.text(appTitle), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();

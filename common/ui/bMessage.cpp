@@ -5,6 +5,7 @@
 #include "common/ui/ApplicationErrorBox.h"
 #include "common/ui/MessageHost.h"
 #include "common/ui/TaskDialog.h"
+#include "common/ui/WidgetSetup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,12 +24,6 @@ MessageState& state()
 {
     static MessageState s;
     return s;
-}
-
-void restoreDefaultCursor()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
 }
 
 QWidget* mainWindow()
@@ -140,7 +135,7 @@ int ShowMessageYesNo(const QString& actionKey, const QString& title, const QStri
 
 int ShowError(const QString& module, const QString& routine, qint64 line, qint64 number, const QString& text)
 {
-    restoreDefaultCursor();
+    widgetsetup::restoreCursor();
     const ErrorMessageInfo info = ErrorMessageInfo::make(module, routine, line, number, text);
     state().lastError = info;
     DialogHandle handle(mainWindow());

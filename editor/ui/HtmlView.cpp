@@ -115,22 +115,31 @@ HtmlView::HtmlView(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode)
     watchFocusProxy();
 }
 
-void HtmlView::newPage()
+void HtmlView::endLoad()
 {
-    // The old page goes first, so its renderer, with the whole old document,
-    // ends instead of serving the next page with its memory still held. What
-    // it still answers belongs to no current load.
     ++m_load;
     m_restPending = false;
     m_rest.clear();
     m_whole.clear();
     m_afterRest.clear();
+}
+
+void HtmlView::dropPage()
+{
+    endLoad();
     if (m_page) {
         m_page->disconnect(this);
         m_view->setPage(nullptr);
         delete m_page;
         m_page = nullptr;
     }
+}
+
+void HtmlView::newPage()
+{
+    // The old page goes first, so its renderer, with the whole old document,
+    // ends instead of serving the next page with its memory still held.
+    dropPage();
     m_page = new HtmlViewPage(m_view);
     QWebEngineSettings* s = m_page->settings();
     // The page's own scripts never run; the editor's script runs in its own world.
@@ -172,16 +181,8 @@ void HtmlView::prepareLargePage()
 
 HtmlView::~HtmlView()
 {
-    // The page goes while this view is still whole: an answer it hands out
-    // as it ends belongs to no load of this view.
-    ++m_load;
-    m_restPending = false;
-    if (m_page) {
-        m_page->disconnect(this);
-        m_view->setPage(nullptr);
-        delete m_page;
-        m_page = nullptr;
-    }
+    // The page goes while this view is still whole.
+    dropPage();
     removePageFiles();
 }
 
@@ -282,13 +283,9 @@ bool HtmlView::loadHtml(const QString& html, const QString& folder, QString* err
 
 void HtmlView::loadFile(const QString& path)
 {
-    ++m_load;
+    endLoad();
     m_freshPage = false;
     m_incomplete = false;
-    m_rest.clear();
-    m_whole.clear();
-    m_restPending = false;
-    m_afterRest.clear();
     m_pageFile = path;
     m_bridgeReady = false;
     m_loading = true;

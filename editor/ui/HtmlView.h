@@ -132,6 +132,11 @@ private:
     // Waits while the rest of a large page goes in; false when it did not in time.
     bool waitForWholeDocument(int timeoutMs = 120000) const;
     void runInPage(const QString& script, std::function<void(const QVariant&)> done) const;
+    // The load in hand ends: what its page still answers belongs to no load,
+    // and what waited for its rest is dropped.
+    void endLoad();
+    // The page goes (its renderer with it), its load ended first.
+    void dropPage();
     void newPage();
     void applyDecorations();
     void watchFocusProxy();

@@ -3,6 +3,7 @@
 #include "common/MessageCodes.h"
 #include "common/bFunctions.h"
 #include "common/ui/ShellFunctions.h"
+#include "common/ui/WidgetSetup.h"
 #include "common/ui/bMessage.h"
 #include "editor/EditorSession.h"
 #include "editor/QuilletContext.h"
@@ -157,8 +158,7 @@ int Main(QApplication& app)
 
     auto* main = new frmMain(*session, host);
     main->Form_Load(commandLinePath(QCoreApplication::arguments()), &splash);
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    widgetsetup::restoreCursor();
     if (!accountError.isEmpty())
         bMessage::ShowError(QStringLiteral("bMain"), QStringLiteral("Main()"), 6, 0, accountError);
     offerRecovery(*main, elaboration);

@@ -1,20 +1,10 @@
 #include "editor/ui/SourceView.h"
 
+#include "editor/HtmlFileText.h"
+
 #include <Qsci/qscilexerhtml.h>
 
 #include <QFontDatabase>
-
-namespace {
-
-QString withCrLf(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return text;
-}
-
-} // namespace
 
 SourceView::SourceView(QWidget* parent) : QsciScintilla(parent)
 {
@@ -67,7 +57,7 @@ SourceView::SourceView(QWidget* parent) : QsciScintilla(parent)
 
 QString SourceView::text() const
 {
-    return withCrLf(QsciScintilla::text());
+    return HtmlFileText::withCrLf(QsciScintilla::text());
 }
 
 void SourceView::setText(const QString& text)

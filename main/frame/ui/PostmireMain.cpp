@@ -3,6 +3,7 @@
 #include "common/bError.h"
 #include "common/bFunctions.h"
 #include "common/ui/ShellFunctions.h"
+#include "common/ui/WidgetSetup.h"
 #include "common/ui/bMessage.h"
 #include "main/export/ui/frmDelDoppi.h"
 #include "main/frame/PostmireContext.h"
@@ -183,8 +184,7 @@ int Main(QApplication& app, const MainWindow& mainWindow)
     bLANG::setProgressBar(nullptr);
     splash.hide();
     splash.close();
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    widgetsetup::restoreCursor();
 
     // A stop from outside (SIGTERM at shut-down, SIGHUP at log-off, SIGINT)
     // closes the program the way the close box does, so layouts, placement

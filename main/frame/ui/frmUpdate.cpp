@@ -2,6 +2,7 @@
 
 #include "common/ui/Rectangle.h"
 #include "common/ui/ShellFunctions.h"
+#include "common/ui/WidgetSetup.h"
 #include "main/frame/PostmireContext.h"
 #include "main/frame/Startup.h"
 #include "main/frame/UpdateCheck.h"
@@ -146,8 +147,7 @@ void frmUpdate::ControllaVersioneWeb()
         showProblem(lblVerificaFallita->text(), result.error);
         break;
     }
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    widgetsetup::restoreCursor();
 }
 
 void frmUpdate::openLink(const QUrl& url)

@@ -2,6 +2,7 @@
 
 #include "common/ui/MessageHost.h"
 #include "common/ui/TaskDialog.h"
+#include "common/ui/WidgetSetup.h"
 #include "common/ui/bMessage.h"
 
 #include <QApplication>
@@ -25,8 +26,7 @@ void setRunner(Runner r)
 
 int show(QWidget* owner, const TaskText& task)
 {
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    widgetsetup::restoreCursor();
     TaskDialog dialog(owner);
     dialog.reset();
     dialog.setWindowTitle(task.title);
