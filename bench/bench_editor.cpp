@@ -207,6 +207,7 @@ int main(int argc, char* argv[])
     platform::Paths::ensureFolders();
     auto session = EditorSession::start(platform::Paths::dataSubfolder(QStringLiteral("Elaboration")));
     auto* host = frmMessage::install();
+    QuilletMain::startWebEngine();
     bError::InitError(c, false);
     auto* window = new frmMain(*session, host);
     window->files().setRecoveryInterval(0);

@@ -47,6 +47,15 @@ void releaseFreedMemory()
 #endif
 }
 
+// The same now and once more a moment later, when what the page answered to
+// a load or a save (the text it reports back for the caret and the input
+// methods, the document it handed over) has been freed too.
+void releaseFreedMemoryNowAndSoon(QObject* context)
+{
+    releaseFreedMemory();
+    QTimer::singleShot(300, context, [] { releaseFreedMemory(); });
+}
+
 QuilletContext& ctx()
 {
     return QuilletContext::instance();
@@ -155,6 +164,7 @@ void MessageFiles::documentComplete(bool ok)
         return;
     m_pendingPage.clear();
     ctx().CARICAMENTO_IN_CORSO = false;
+    releaseFreedMemoryNowAndSoon(this);
     if (ok && m_pendingModified)
         w.Modificato();
     if (w.DHTML->isVisible())
@@ -393,7 +403,7 @@ bool MessageFiles::SalvaMessaggio(const QString& path)
     ctx().VERSIONE_FORMATO = 4;
     w.session().removeRecovery();
     m_recoveryDirty = false;
-    releaseFreedMemory();
+    releaseFreedMemoryNowAndSoon(this);
     return true;
 }
 

@@ -30,6 +30,9 @@
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
+#include <QWebEngineProfile>
+
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -47,6 +50,21 @@ int ControllaUtenteWindows(const QString& programFolder)
     const bool written = probe.write("Delete Me\r\n") > 0;
     probe.close();
     return written && probe.remove() ? 0 : 1;
+}
+
+// The web engine's switches as the user gave them (QTWEBENGINE_CHROMIUM_FLAGS),
+// while the editor's own are added for the engine's start.
+struct UserSwitches
+{
+    bool held = false;
+    bool set = false;
+    QByteArray value;
+};
+
+UserSwitches& userSwitches()
+{
+    static UserSwitches s;
+    return s;
 }
 
 } // namespace
@@ -89,9 +107,34 @@ bool offerRecovery(frmMain& window, const QString& elaborationFolder)
 void prepareProcess()
 {
     platform::drawWithoutOpenGL();
+    // Chromium keeps a second zygote process for helpers that run without
+    // its sandbox; the editor's pages never start one (a helper that needed
+    // it would be started directly), so it is 20 MB held for nothing.
+    UserSwitches& user = userSwitches();
+    if (!user.held) {
+        user.held = true;
+        user.set = qEnvironmentVariableIsSet(WebEngineSwitchesVariable);
+        user.value = qgetenv(WebEngineSwitchesVariable);
+        const QByteArray own = EditorWebEngineSwitches;
+        qputenv(WebEngineSwitchesVariable, user.value.trimmed().isEmpty() ? own : user.value + ' ' + own);
+    }
 #ifdef __GLIBC__
     mallopt(M_ARENA_MAX, 1);
 #endif
+}
+
+void startWebEngine()
+{
+    // The default profile (the one of the editor's pages) starts the engine,
+    // which reads its switches now.
+    QWebEngineProfile::defaultProfile();
+    UserSwitches& user = userSwitches();
+    if (!std::exchange(user.held, false))
+        return;
+    if (user.set)
+        qputenv(WebEngineSwitchesVariable, user.value);
+    else
+        qunsetenv(WebEngineSwitchesVariable);
 }
 
 int Main(QApplication& app)
@@ -156,6 +199,7 @@ int Main(QApplication& app)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bError::wrtErrFree(QStringLiteral("### CARICO I FORM ###"));
 
+    startWebEngine();
     auto* main = new frmMain(*session, host);
     main->Form_Load(commandLinePath(QCoreApplication::arguments()), &splash);
     widgetsetup::restoreCursor();

@@ -17,12 +17,22 @@ namespace QuilletMain {
 // program's name joined by blanks, double quotes removed.
 QString commandLinePath(const QStringList& arguments);
 
+// The web engine's switches of the editor, added after the user's own.
+inline constexpr char WebEngineSwitchesVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+inline constexpr char EditorWebEngineSwitches[] = "--no-unsandboxed-zygote";
+
 // Called first, before the application object exists: the editor draws
 // without OpenGL (platform::drawWithoutOpenGL; Main gives the programs it
-// starts the user's environment back), and its threads share one memory
-// arena (after a large message, freed memory goes back to the system instead
-// of staying in the arenas of the threads that read, wrote or shipped it).
+// starts the user's environment back), its web engine starts with the
+// editor's switches, and its threads share one memory arena (after a large
+// message, freed memory goes back to the system instead of staying in the
+// arenas of the threads that read, wrote or shipped it).
 void prepareProcess();
+
+// Starts the web engine, with the switches prepareProcess added, and gives
+// the switches variable back as the user had it (programs started from the
+// editor see the user's own). Main calls it before the main window exists.
+void startWebEngine();
 
 // Runs the program; returns its exit code. POSTMIRE_EXIT_AFTER_MS (tests)
 // closes the main window that long after it is shown and prints

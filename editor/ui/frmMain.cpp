@@ -618,26 +618,37 @@ void frmMain::setPreviewHtml(const QString& html)
 
 void frmMain::setSourceText(const QString& text)
 {
-    m_pendingSource = text;
+    if (Tbs->currentIndex() == 1) {
+        m_sourcePending = false;
+        m_pendingSource.clear();
+        CODE->blockSignals(true);
+        CODE->setText(text);
+        CODE->blockSignals(false);
+        return;
+    }
+    // Packed as it is (UTF-16), so the text comes back unchanged to the character.
+    m_pendingSource = qCompress(reinterpret_cast<const uchar*>(text.utf16()), int(text.size() * 2), 1);
     m_sourcePending = true;
-    if (Tbs->currentIndex() == 1)
-        showSourceIfPending();
 }
 
 QString frmMain::sourceText() const
 {
-    return m_sourcePending ? m_pendingSource : CODE->text();
+    if (!m_sourcePending)
+        return CODE->text();
+    const QByteArray bytes = qUncompress(m_pendingSource);
+    return QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
 }
 
 void frmMain::showSourceIfPending()
 {
     if (!m_sourcePending)
         return;
+    const QString text = sourceText();
     m_sourcePending = false;
-    CODE->blockSignals(true);
-    CODE->setText(m_pendingSource);
-    CODE->blockSignals(false);
     m_pendingSource.clear();
+    CODE->blockSignals(true);
+    CODE->setText(text);
+    CODE->blockSignals(false);
 }
 
 void frmMain::showPreviewIfPending()

@@ -162,7 +162,9 @@ private:
     FileChooser m_saveChooser;
     QString m_pendingPreview;
     bool m_previewPending = false;
-    QString m_pendingSource;
+    // The source view's text until the view is shown, packed (a large
+    // message's text is not kept whole a second time meanwhile).
+    QByteArray m_pendingSource;
     bool m_sourcePending = false;
     bool m_closing = false;
     bool m_closed = false;

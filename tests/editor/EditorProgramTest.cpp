@@ -162,6 +162,7 @@ QByteArray procFile(qint64 pid, const char* name)
 // On a real X server the window system would load the OpenGL driver (with its
 // shader compiler, tens of megabytes) for the web views; the editor draws in
 // software instead, and the programs it starts get the user's environment.
+// The web engine keeps no idle helper process.
 TEST_F(EditorProgram, DrawsWithoutOpenGLAndLeavesTheEnvironmentOfItsProgramsAsItWas)
 {
     QProcess x;
@@ -195,6 +196,9 @@ TEST_F(EditorProgram, DrawsWithoutOpenGLAndLeavesTheEnvironmentOfItsProgramsAsIt
     EXPECT_FALSE(maps.contains("libGLX_mesa")) << "an OpenGL driver is loaded";
     ASSERT_FALSE(helpers.isEmpty());
     for (const qint64 helper : helpers) {
+        // One zygote, for the pages' renderers: none kept for helpers that
+        // run without the sandbox, which the editor never starts.
+        EXPECT_FALSE(procFile(helper, "cmdline").split('\0').contains("--no-zygote-sandbox")) << helper;
         const QList<QByteArray> environment = procFile(helper, "environ").split('\0');
         EXPECT_FALSE(environment.contains("QT_XCB_GL_INTEGRATION=none")) << helper;
         EXPECT_FALSE(environment.contains("QT_QPA_OFFSCREEN_NO_GLX=1")) << helper;

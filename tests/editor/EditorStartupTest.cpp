@@ -12,6 +12,7 @@
 #include "messagefile/MessageFileWriter.h"
 #include "platform/AppSettings.h"
 #include "platform/ServersIni.h"
+#include "platform/SoftwareDrawing.h"
 #include "tests/editor/EditorWindowFixture.h"
 #include "tests/fixtures/HttpFixture.h"
 #include "tests/support/CaseName.h"
@@ -26,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QWebEngineProfile>
 
 using namespace editortest;
 
@@ -326,4 +328,46 @@ TEST_F(Recovery, AModifiedMessageLeavesACopyForTheNextStart)
     savePath = scratch(QStringLiteral("out/bozza"));
     window->Dks_CommandClick(QStringLiteral("cmdSalva"));
     EXPECT_FALSE(QFileInfo::exists(session->recoveryFile()));
+}
+
+// The editor starts its web engine with switches of its own after the user's;
+// once the engine runs, the variable is the user's again, as the programs the
+// editor starts must see it.
+TEST(EditorEngineSwitches, AreAddedForTheStartAndGiveTheUsersVariableBack)
+{
+    // The engine of this test program runs already, with the test's switches.
+    QWebEngineProfile::defaultProfile();
+    const char* variable = QuilletMain::WebEngineSwitchesVariable;
+    const bool wasSet = qEnvironmentVariableIsSet(variable);
+    const QByteArray was = qgetenv(variable);
+    struct Case
+    {
+        const char* name;
+        bool set;
+        QByteArray user;
+        QByteArray during;
+    };
+    const QByteArray own = QuilletMain::EditorWebEngineSwitches;
+    const Case cases[] = {
+        {"unset", false, {}, own},
+        {"empty", true, {}, own},
+        {"user switches", true, "--no-sandbox --lang=it", "--no-sandbox --lang=it " + own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.set)
+            qputenv(variable, c.user);
+        else
+            qunsetenv(variable);
+        QuilletMain::prepareProcess();
+        platform::restoreDrawingVariables();
+        EXPECT_EQ(qgetenv(variable), c.during);
+        QuilletMain::startWebEngine();
+        EXPECT_EQ(qEnvironmentVariableIsSet(variable), c.set);
+        EXPECT_EQ(qgetenv(variable), c.user);
+    }
+    if (wasSet)
+        qputenv(variable, was);
+    else
+        qunsetenv(variable);
 }

@@ -74,6 +74,30 @@ TEST_F(EditorWindow, StartsWithANewEmptyMessage)
     EXPECT_GE(window->height(), 450);
 }
 
+// The source view's text waits packed while another view is shown (after an
+// open it is the text the design view is loading): it comes back to the
+// character, large or small.
+TEST_F(EditorWindow, TheSourceTextWaitingForItsViewComesBackUnchanged)
+{
+    QString large = QStringLiteral("<!DOCTYPE html>\r\n<html><head></head><body>\r\n");
+    for (int i = 0; large.size() < 600 * 1024; ++i)
+        large += QStringLiteral("<p>Riga %1: àèìòù € \U0001F600 &amp; \t fine</p>\r\n").arg(i);
+    large += QStringLiteral("</body></html>");
+    const QString texts[] = {QString(), QStringLiteral("<p>x</p>"), QStringLiteral("\U0001F600\r\n\u00e8\n"),
+                             QString(1, QChar(0xD800)) + QStringLiteral("<p>half a pair</p>"), large};
+    ASSERT_EQ(window->Tbs->currentIndex(), 0);
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.size());
+        window->setSourceText(text);
+        EXPECT_EQ(window->sourceText(), text);
+    }
+    // Set while the source view shows, the view takes it at once.
+    window->Tbs->setCurrentIndex(1);
+    window->setSourceText(large);
+    EXPECT_EQ(window->CODE->text(), large);
+    EXPECT_EQ(window->sourceText(), large);
+}
+
 TEST_F(EditorWindow, PageScriptsDoNotRunAndThePageCannotNavigate)
 {
     const QString page = scratch(QStringLiteral("page/evil.html"));
