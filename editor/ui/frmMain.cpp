@@ -46,6 +46,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -618,17 +619,15 @@ void frmMain::setPreviewHtml(const QString& html)
 
 void frmMain::setSourceText(const QString& text)
 {
-    if (Tbs->currentIndex() == 1) {
-        m_sourcePending = false;
-        m_pendingSource.clear();
-        CODE->blockSignals(true);
-        CODE->setText(text);
-        CODE->blockSignals(false);
+    m_sourcePending = Tbs->currentIndex() != 1;
+    if (m_sourcePending) {
+        // Packed as it is (UTF-16), so the text comes back unchanged to the character.
+        m_pendingSource = qCompress(reinterpret_cast<const uchar*>(text.utf16()), int(text.size() * 2), 1);
         return;
     }
-    // Packed as it is (UTF-16), so the text comes back unchanged to the character.
-    m_pendingSource = qCompress(reinterpret_cast<const uchar*>(text.utf16()), int(text.size() * 2), 1);
-    m_sourcePending = true;
+    m_pendingSource.clear();
+    const QSignalBlocker quiet(CODE);
+    CODE->setText(text);
 }
 
 QString frmMain::sourceText() const
@@ -641,14 +640,9 @@ QString frmMain::sourceText() const
 
 void frmMain::showSourceIfPending()
 {
-    if (!m_sourcePending)
-        return;
-    const QString text = sourceText();
-    m_sourcePending = false;
-    m_pendingSource.clear();
-    CODE->blockSignals(true);
-    CODE->setText(text);
-    CODE->blockSignals(false);
+    // Called as the source view comes up: the waiting text goes into it.
+    if (m_sourcePending)
+        setSourceText(sourceText());
 }
 
 void frmMain::showPreviewIfPending()
