@@ -1,6 +1,6 @@
 #include "editor/ImageSlicer.h"
 
-#include <FreeImage.h>
+#include "platform/FreeImageLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,24 +22,26 @@ void freeImageMessage(FREE_IMAGE_FORMAT, const char* message)
     t_freeImageMessage = QString::fromLocal8Bit(message);
 }
 
-void initialiseFreeImage()
+// FreeImage, loaded on first use with its messages routed to this thread's
+// last message; nullptr with *error set when it cannot be loaded.
+const platform::FreeImageApi* initialiseFreeImage(QString* error)
 {
+    const platform::FreeImageApi* fi = platform::freeImage(error);
     static std::once_flag once;
-    std::call_once(once, [] {
-        FreeImage_Initialise(FALSE);
-        FreeImage_SetOutputMessage(freeImageMessage);
-    });
+    if (fi)
+        std::call_once(once, [fi] { fi->SetOutputMessage(freeImageMessage); });
+    return fi;
 }
 
 struct BitmapDeleter
 {
-    void operator()(FIBITMAP* b) const { FreeImage_Unload(b); }
+    void operator()(FIBITMAP* b) const { platform::freeImage()->Unload(b); }
 };
 using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 
 struct MemoryDeleter
 {
-    void operator()(FIMEMORY* m) const { FreeImage_CloseMemory(m); }
+    void operator()(FIMEMORY* m) const { platform::freeImage()->CloseMemory(m); }
 };
 using Memory = std::unique_ptr<FIMEMORY, MemoryDeleter>;
 
@@ -138,7 +140,6 @@ QString ImageSlicer::pageHtml(const QString& folder, int W, const QList<int>& he
 
 ImageSlicer::Result ImageSlicer::convert(const QString& picture, int W, int S, const QString& given)
 {
-    initialiseFreeImage();
     Result r;
     const QString folder = given.endsWith(u'/') ? given : given + u'/';
     auto fail = [&r](Failure f, const QString& why) {
@@ -146,6 +147,10 @@ ImageSlicer::Result ImageSlicer::convert(const QString& picture, int W, int S, c
         r.error = why;
         return r;
     };
+    QString unavailable;
+    const platform::FreeImageApi* fi = initialiseFreeImage(&unavailable);
+    if (!fi)
+        return fail(Failure::Undecodable, unavailable);
     const QString shown = QDir::toNativeSeparators(picture);
     if (W < 1 || W > MaxWidth || S < 1)
         return fail(Failure::BadSize, QStringLiteral("Width %1 / section height %2").arg(W).arg(S));
@@ -159,8 +164,8 @@ ImageSlicer::Result ImageSlicer::convert(const QString& picture, int W, int S, c
     QByteArray bytes = in.readAll();
     in.close();
 
-    Memory mem(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bytes.data()), DWORD(bytes.size())));
-    const FREE_IMAGE_FORMAT fif = mem ? FreeImage_GetFileTypeFromMemory(mem.get(), 0) : FIF_UNKNOWN;
+    Memory mem(fi->OpenMemory(reinterpret_cast<BYTE*>(bytes.data()), DWORD(bytes.size())));
+    const FREE_IMAGE_FORMAT fif = mem ? fi->GetFileTypeFromMemory(mem.get(), 0) : FIF_UNKNOWN;
     if (fif != FIF_PNG && fif != FIF_GIF && fif != FIF_JPEG)
         return fail(Failure::Unsupported, shown);
 
@@ -169,11 +174,11 @@ ImageSlicer::Result ImageSlicer::convert(const QString& picture, int W, int S, c
     if (fif == FIF_GIF) {
         gifSize(bytes, &w, &h);
     } else {
-        FreeImage_SeekMemory(mem.get(), 0, SEEK_SET);
-        Bitmap head(FreeImage_LoadFromMemory(fif, mem.get(), FIF_LOAD_NOPIXELS));
+        fi->SeekMemory(mem.get(), 0, SEEK_SET);
+        Bitmap head(fi->LoadFromMemory(fif, mem.get(), FIF_LOAD_NOPIXELS));
         if (head) {
-            w = FreeImage_GetWidth(head.get());
-            h = FreeImage_GetHeight(head.get());
+            w = fi->GetWidth(head.get());
+            h = fi->GetHeight(head.get());
         }
     }
     if (w <= 0 || h <= 0)
@@ -181,14 +186,14 @@ ImageSlicer::Result ImageSlicer::convert(const QString& picture, int W, int S, c
     if (w * h > MaxSourcePixels)
         return fail(Failure::TooLarge, QStringLiteral("%1: %2 x %3").arg(shown).arg(w).arg(h));
 
-    FreeImage_SeekMemory(mem.get(), 0, SEEK_SET);
+    fi->SeekMemory(mem.get(), 0, SEEK_SET);
     t_freeImageMessage.clear();
-    Bitmap source(FreeImage_LoadFromMemory(fif, mem.get(), fif == FIF_JPEG ? JPEG_ACCURATE : 0));
-    if (!source || !FreeImage_HasPixels(source.get()))
+    Bitmap source(fi->LoadFromMemory(fif, mem.get(), fif == FIF_JPEG ? JPEG_ACCURATE : 0));
+    if (!source || !fi->HasPixels(source.get()))
         return fail(Failure::Undecodable,
                     t_freeImageMessage.isEmpty() ? shown : shown + QStringLiteral(": ") + t_freeImageMessage);
-    r.sourceWidth = int(FreeImage_GetWidth(source.get()));
-    r.sourceHeight = int(FreeImage_GetHeight(source.get()));
+    r.sourceWidth = int(fi->GetWidth(source.get()));
+    r.sourceHeight = int(fi->GetHeight(source.get()));
     mem.reset();
     bytes.clear();
 
@@ -196,8 +201,8 @@ ImageSlicer::Result ImageSlicer::convert(const QString& picture, int W, int S, c
     if (qint64(W) * H > MaxScaledPixels || (H + qint64(S) - 1) / S > MaxSections)
         return fail(Failure::TooLarge, QStringLiteral("%1: %2 x %3").arg(shown).arg(W).arg(H));
 
-    const bool transparent = FreeImage_IsTransparent(source.get());
-    Bitmap colour(transparent ? FreeImage_ConvertTo32Bits(source.get()) : FreeImage_ConvertTo24Bits(source.get()));
+    const bool transparent = fi->IsTransparent(source.get());
+    Bitmap colour(transparent ? fi->ConvertTo32Bits(source.get()) : fi->ConvertTo24Bits(source.get()));
     source.reset();
     if (!colour)
         return fail(Failure::Undecodable, shown);
@@ -205,25 +210,25 @@ ImageSlicer::Result ImageSlicer::convert(const QString& picture, int W, int S, c
     if (r.sourceWidth == W && r.sourceHeight == H)
         scaled = std::move(colour);
     else
-        scaled.reset(FreeImage_Rescale(colour.get(), W, H, FILTER_LANCZOS3));
+        scaled.reset(fi->Rescale(colour.get(), W, H, FILTER_LANCZOS3));
     colour.reset();
     if (!scaled)
         return fail(Failure::TooLarge, QStringLiteral("%1: %2 x %3").arg(shown).arg(W).arg(H));
-    r.width = int(FreeImage_GetWidth(scaled.get()));
-    r.height = int(FreeImage_GetHeight(scaled.get()));
+    r.width = int(fi->GetWidth(scaled.get()));
+    r.height = int(fi->GetHeight(scaled.get()));
 
     const QList<int> heights = sectionHeights(r.height, S);
     int y = 0;
     for (int j = 1; j <= heights.size(); ++j) {
         const int sh = heights.at(j - 1);
-        Bitmap section(FreeImage_Copy(scaled.get(), 0, y, r.width, y + sh));
+        Bitmap section(fi->Copy(scaled.get(), 0, y, r.width, y + sh));
         y += sh;
         const QString path = folder + QStringLiteral("imgCrop") + QString::number(j) + QStringLiteral(".png");
-        Memory out(FreeImage_OpenMemory());
+        Memory out(fi->OpenMemory(nullptr, 0));
         BYTE* data = nullptr;
         DWORD size = 0;
-        if (!section || !out || !FreeImage_SaveToMemory(FIF_PNG, section.get(), out.get(), PNG_Z_BEST_COMPRESSION) ||
-            !FreeImage_AcquireMemory(out.get(), &data, &size))
+        if (!section || !out || !fi->SaveToMemory(FIF_PNG, section.get(), out.get(), PNG_Z_BEST_COMPRESSION) ||
+            !fi->AcquireMemory(out.get(), &data, &size))
             return fail(Failure::WriteFailed, QDir::toNativeSeparators(path));
         QString why;
         if (!writeFile(path, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), &why))

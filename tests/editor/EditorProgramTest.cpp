@@ -194,6 +194,8 @@ TEST_F(EditorProgram, DrawsWithoutOpenGLAndLeavesTheEnvironmentOfItsProgramsAsIt
     ASSERT_FALSE(maps.isEmpty());
     EXPECT_FALSE(maps.contains("_dri.so")) << "an OpenGL driver is loaded";
     EXPECT_FALSE(maps.contains("libGLX_mesa")) << "an OpenGL driver is loaded";
+    // The picture codecs come only with the first picture sliced.
+    EXPECT_FALSE(maps.contains("libfreeimage")) << "FreeImage is loaded at start";
     ASSERT_FALSE(helpers.isEmpty());
     for (const qint64 helper : helpers) {
         // One zygote, for the pages' renderers: none kept for helpers that
