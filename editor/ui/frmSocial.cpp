@@ -15,10 +15,16 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIconEngine>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -100,6 +106,62 @@ frmSocial::frmSocial(const QString& iconFolder, const QString& dataFolder, Inser
     ApriLinkSocial();
 }
 
+namespace {
+
+// An icon that reads its picture file only when it is drawn, and keeps the
+// decoded picture in the pixmap cache (which may drop it again): the window
+// holds a hundred and eighty pictures and is mostly never opened.
+class FileIconEngine : public QIconEngine
+{
+public:
+    FileIconEngine(const QString& file, const QSize& size) : m_file(file), m_size(size) {}
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return m_size.scaled(size.boundedTo(m_size), Qt::KeepAspectRatio);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap picture;
+        if (!QPixmapCache::find(m_file, &picture)) {
+            picture.load(m_file);
+            if (picture.isNull())
+                return QPixmap();
+            QPixmapCache::insert(m_file, picture);
+        }
+        const QSize wanted = actualSize(size, mode, state);
+        if (picture.size() != wanted)
+            picture = picture.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (mode == QIcon::Disabled) {
+            QStyleOption option;
+            return QApplication::style()->generatedIconPixmap(mode, picture, &option);
+        }
+        return picture;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        QPixmap picture = pixmap((QSizeF(rect.size()) * ratio).toSize(), mode, state);
+        if (picture.isNull())
+            return;
+        const QSize shown = (QSizeF(picture.size()) / ratio).toSize();
+        painter->drawPixmap(
+            QRect(rect.topLeft() + QPoint((rect.width() - shown.width()) / 2, (rect.height() - shown.height()) / 2),
+                  shown),
+            picture);
+    }
+
+    QIconEngine* clone() const override { return new FileIconEngine(m_file, m_size); }
+
+private:
+    QString m_file;
+    QSize m_size;
+};
+
+} // namespace
+
 QString frmSocial::previewName() const
 {
     return tbPreview->property("Tag").toString();
@@ -136,15 +198,19 @@ void frmSocial::InitializeForm(ProgressLucid* progress)
             const QString name = SocialLinks::iconName(n, QStringLiteral("64x64"), i, QStringLiteral("jpg"));
             QToolButton* b = cmdIcon.at(i * SocialLinks::Designs + n - 1);
             b->setProperty("Tag", name);
-            const QPixmap pm(m_icons + name);
             // A missing picture leaves its button without one; the others still load.
-            if (pm.isNull()) {
+            // Only the header is read here: the icon decodes its picture when the
+            // button is first drawn, so the hidden window holds no decoded pictures.
+            const QString file = m_icons + name;
+            QImageReader header(file);
+            const QSize size = header.canRead() ? header.size() : QSize();
+            if (!size.isValid()) {
                 ++missing;
                 b->setIcon(QIcon());
                 b->setText(QString::number(n));
             } else {
                 b->setText(QString());
-                b->setIcon(QIcon(pm));
+                b->setIcon(QIcon(new FileIconEngine(file, size)));
             }
         }
         bar(40 + 10 * i);

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -374,6 +375,13 @@ TEST_F(EditorTools, SocialLinkOfEveryNetwork)
                .join(u'\n')
                .toStdString();
     EXPECT_FALSE(social->cmdIcon.at(0)->icon().isNull());
+    // The button draws the picture of its file, not an empty icon.
+    const QImage picture(ctx().APP_SOCIAL + social->cmdIcon.at(0)->property("Tag").toString());
+    ASSERT_FALSE(picture.isNull());
+    const QImage drawn = social->cmdIcon.at(0)->icon().pixmap(picture.size()).toImage();
+    EXPECT_EQ(drawn.size(), picture.size());
+    EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32).pixel(picture.width() / 2, picture.height() / 2),
+              picture.convertToFormat(QImage::Format_RGB32).pixel(picture.width() / 2, picture.height() / 2));
     const auto& nets = SocialLinks::networks();
     for (int i = 0; i < nets.size(); ++i) {
         social->show();
