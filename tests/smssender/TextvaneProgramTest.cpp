@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QSqlQuery>
+#include <QThread>
 
 using platform::Database;
 using testsupport::HttpAnswer;
@@ -83,6 +84,14 @@ TEST_F(TextvaneProgramTest, KilledMidCampaignAndRerunSendsNoMessageTwice)
 
     first.kill(); // SIGKILL: no clean-up of any kind
     ASSERT_TRUE(first.waitForFinished(10000));
+    // A request the killed sender had already written may still be on its way
+    // through the gateway's thread: count once nothing more arrives.
+    for (int stable = 0, last = -1, i = 0; stable < 5 && i < 100; ++i) {
+        const int now = gateway.requestCount();
+        stable = now == last ? stable + 1 : 0;
+        last = now;
+        QThread::msleep(100);
+    }
     const QStringList beforeRerun = requestedRecipients();
     EXPECT_LE(where(id, "SMS02_STATO = 1"), 1);
     EXPECT_EQ(where(id, "SMS02_INVIATO = 1"), beforeRerun.size() - where(id, "SMS02_STATO = 1"));
