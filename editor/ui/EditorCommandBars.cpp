@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -186,8 +187,13 @@ EditorCommandBars::EditorCommandBars(QMainWindow* window) : QObject(window), m_w
                               QStringLiteral("cmdStatusTbInserisci"), QStringLiteral("cmdStatusTbMessaggio")})
         setChecked(id, true);
 
+    // Commands with the same picture share one icon (each holds its picture in several sizes).
+    QHash<int, QIcon> standard;
     auto icon = [&](const char* id, QStyle::StandardPixmap sp) {
-        command(QString::fromLatin1(id))->setIcon(st->standardIcon(sp));
+        auto it = standard.find(int(sp));
+        if (it == standard.end())
+            it = standard.insert(int(sp), st->standardIcon(sp));
+        command(QString::fromLatin1(id))->setIcon(*it);
     };
     icon("cmdNewMess", QStyle::SP_FileIcon);
     icon("cmdApriMess", QStyle::SP_DialogOpenButton);

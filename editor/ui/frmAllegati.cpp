@@ -77,7 +77,9 @@ bool frmAllegati::InsFile(const QString& path)
     }
     const int row = LIST->rowCount();
     LIST->insertRow(row);
-    auto* name = new QTableWidgetItem(style()->standardIcon(QStyle::SP_FileIcon), platform::Paths::fileName(path));
+    if (m_fileIcon.isNull())
+        m_fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    auto* name = new QTableWidgetItem(m_fileIcon, platform::Paths::fileName(path));
     LIST->setItem(row, 0, name);
     LIST->setItem(row, 1, new QTableWidgetItem(AttachmentSize::text(info.size())));
     LIST->setItem(row, 2, new QTableWidgetItem(path));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QStringList>
 #include <QWidget>
 
@@ -55,4 +56,5 @@ protected:
 
 private:
     FileChooser m_chooser;
+    QIcon m_fileIcon; // one picture shared by every row
 };

@@ -66,7 +66,9 @@ void frmMemory::appendRow(const QString& title, const QString& fileName)
 {
     const int row = LIST->rowCount();
     LIST->insertRow(row);
-    auto* item = new QTableWidgetItem(style()->standardIcon(QStyle::SP_FileIcon), title);
+    if (m_rowIcon.isNull())
+        m_rowIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    auto* item = new QTableWidgetItem(m_rowIcon, title);
     item->setData(Qt::UserRole, fileName);
     LIST->setItem(row, 0, item);
 }

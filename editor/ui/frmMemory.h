@@ -2,6 +2,7 @@
 
 #include "editor/SnippetStore.h"
 
+#include <QIcon>
 #include <QWidget>
 
 #include <functional>
@@ -68,4 +69,5 @@ private:
     frmMemoryPop* m_pop = nullptr;
     DialogRunner m_runDialog;
     QPoint m_pressAt;
+    QIcon m_rowIcon; // one picture shared by every row
 };

@@ -510,6 +510,8 @@ TEST_F(EditorWindow, AttachmentsPaneAddsAndRemovesFiles)
     EXPECT_TRUE(window->DaSalvare());
     window->allegati->Dks_CommandClick(QStringLiteral("cmdAllegatiNew")); // the same file twice
     EXPECT_EQ(window->allegati->count(), 2);
+    for (int row = 0; row < 2; ++row) // each row shows the file picture
+        EXPECT_FALSE(window->allegati->LIST->item(row, 0)->icon().pixmap(16).isNull()) << row;
     ASSERT_TRUE(window->SalvaMessaggio(scratch(QStringLiteral("out/m.pmzx"))));
     EXPECT_EQ(MessageFile::read(scratch(QStringLiteral("out/m.pmzx")))->entries.size(), 2);
     window->allegati->LIST->setCurrentCell(0, 0);
