@@ -2,8 +2,6 @@
 
 #include <QLibrary>
 
-#include <mutex>
-
 namespace platform {
 
 namespace {
@@ -70,15 +68,13 @@ Loaded load()
 
 const FreeImageApi* freeImage(QString* error)
 {
-    static Loaded* loaded = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] { loaded = new Loaded(load()); });
-    if (!loaded->ok) {
+    static const Loaded loaded = load();
+    if (!loaded.ok) {
         if (error)
-            *error = loaded->error;
+            *error = loaded.error;
         return nullptr;
     }
-    return &loaded->api;
+    return &loaded.api;
 }
 
 } // namespace platform
