@@ -2,8 +2,9 @@
 
 #include "editor/ImageAdoption.h"
 #include "messagefile/HtmlDocument.h"
+#include "mime/EmlParts.h"
+#include "platform/MimeModule.h"
 #include "platform/Paths.h"
-#include "platform/SmtpVmimePlatform.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,31 +13,7 @@
 #include <QMimeDatabase>
 #include <QSet>
 
-#include <vmime/vmime.hpp>
-
 namespace {
-
-QString toUtf8Text(const vmime::contentHandler& content, const vmime::charset& charset)
-{
-    std::string raw;
-    vmime::utility::outputStreamStringAdapter out(raw);
-    content.extract(out);
-    std::string converted;
-    try {
-        vmime::charset::convert(raw, converted, charset, vmime::charsets::UTF_8);
-    } catch (const vmime::exception&) {
-        converted = raw;
-    }
-    return QString::fromUtf8(converted.data(), qsizetype(converted.size()));
-}
-
-QByteArray bytesOf(const vmime::contentHandler& content)
-{
-    std::string raw;
-    vmime::utility::outputStreamStringAdapter out(raw);
-    content.extract(out);
-    return QByteArray(raw.data(), qsizetype(raw.size()));
-}
 
 QString plainToHtml(const QString& text)
 {
@@ -63,79 +40,65 @@ QString cleanId(QString id)
 EmlToHtml::Result EmlToHtml::convert(const QByteArray& raw, const QString& folder)
 {
     Result result;
-    const QString work = platform::Paths::withSlash(folder);
-    try {
-        SmtpVmimePlatform::install();
-        auto message = vmime::make_shared<vmime::message>();
-        message->parse(vmime::string(raw.constData(), size_t(raw.size())));
-        const vmime::messageParser parser(message);
-        result.subject = QString::fromStdString(parser.getSubject().getConvertedText(vmime::charsets::UTF_8));
-
-        vmime::shared_ptr<const vmime::htmlTextPart> html;
-        vmime::shared_ptr<const vmime::textPart> plain;
-        for (const auto& part : parser.getTextPartList()) {
-            if (!html && part->getType().getSubType() == vmime::mediaTypes::TEXT_HTML)
-                html = vmime::dynamicCast<const vmime::htmlTextPart>(part);
-            else if (!plain && part->getType().getSubType() == vmime::mediaTypes::TEXT_PLAIN)
-                plain = part;
-        }
-        if (!html) {
-            const QString text = plain ? toUtf8Text(*plain->getText(), plain->getCharset()) : QString();
-            if (!plain && parser.getAttachmentCount() == 0) {
-                result.error = QStringLiteral("the message has no text");
-                return result;
-            }
-            result.html = plainToHtml(text);
-            result.ok = true;
+    const platform::MimeModuleApi* mime = platform::mimeModule(&result.error);
+    if (!mime)
+        return result;
+    EmlParts parts;
+    mime->readEml(raw, parts);
+    if (!parts.ok) {
+        result.error = parts.error;
+        return result;
+    }
+    result.subject = parts.subject;
+    if (!parts.hasHtml) {
+        if (!parts.hasPlain && parts.attachments == 0) {
+            result.error = QStringLiteral("the message has no text");
             return result;
         }
-
-        QString page = toUtf8Text(*html->getText(), html->getCharset());
-        // Embedded pictures become files beside the page.
-        QHash<QString, QString> byId; // content id or location -> file name
-        QSet<QString> used;
-        static const QMimeDatabase mimes;
-        for (size_t i = 0; i < html->getObjectCount(); ++i) {
-            const auto object = html->getObjectAt(i);
-            const QString id = cleanId(QString::fromStdString(object->getId()));
-            if (id.isEmpty())
-                continue;
-            const QString type = QString::fromStdString(object->getType().generate());
-            QString suffix = mimes.mimeTypeForName(type).preferredSuffix();
-            QString base = ImageAdoption::safeName(QFileInfo(id).completeBaseName().left(40));
-            if (base.isEmpty() || base.contains(u'@'))
-                base = QStringLiteral("image%1").arg(i + 1);
-            if (suffix.isEmpty())
-                suffix = QStringLiteral("bin");
-            QString name = base + u'.' + suffix;
-            for (int n = 2; used.contains(name); ++n)
-                name = QStringLiteral("%1 (%2).%3").arg(base).arg(n).arg(suffix);
-            QFile out(work + name);
-            // The decoded bytes: a content handler hands them out unencoded.
-            const QByteArray bytes = bytesOf(*object->getData());
-            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-                continue;
-            used.insert(name);
-            byId.insert(id, name);
-            ++result.pictures;
-        }
-        if (!byId.isEmpty()) {
-            HtmlDocument doc(page);
-            for (const HtmlDocument::ImageRef& r : doc.imageReferences()) {
-                const QString id = r.value.trimmed().startsWith(QStringLiteral("cid:"), Qt::CaseInsensitive)
-                                       ? cleanId(r.value)
-                                       : r.value.trimmed();
-                if (const auto it = byId.constFind(id); it != byId.constEnd())
-                    doc.setAttribute(r.element, r.attribute, *it);
-            }
-            page = doc.toHtml();
-        }
-        result.html = page;
+        result.html = plainToHtml(parts.plain);
         result.ok = true;
-    } catch (const vmime::exception& e) {
-        result.error = QString::fromStdString(e.what());
-    } catch (const std::exception& e) {
-        result.error = QString::fromLocal8Bit(e.what());
+        return result;
     }
+
+    const QString work = platform::Paths::withSlash(folder);
+    QString page = parts.html;
+    // Embedded pictures become files beside the page.
+    QHash<QString, QString> byId; // content id or location -> file name
+    QSet<QString> used;
+    static const QMimeDatabase mimes;
+    for (qsizetype i = 0; i < parts.objects.size(); ++i) {
+        const EmlParts::Object& object = parts.objects.at(i);
+        const QString id = cleanId(object.id);
+        if (id.isEmpty())
+            continue;
+        QString suffix = mimes.mimeTypeForName(object.type).preferredSuffix();
+        QString base = ImageAdoption::safeName(QFileInfo(id).completeBaseName().left(40));
+        if (base.isEmpty() || base.contains(u'@'))
+            base = QStringLiteral("image%1").arg(i + 1);
+        if (suffix.isEmpty())
+            suffix = QStringLiteral("bin");
+        QString name = base + u'.' + suffix;
+        for (int n = 2; used.contains(name); ++n)
+            name = QStringLiteral("%1 (%2).%3").arg(base).arg(n).arg(suffix);
+        QFile out(work + name);
+        if (!out.open(QIODevice::WriteOnly) || out.write(object.bytes) != object.bytes.size())
+            continue;
+        used.insert(name);
+        byId.insert(id, name);
+        ++result.pictures;
+    }
+    if (!byId.isEmpty()) {
+        HtmlDocument doc(page);
+        for (const HtmlDocument::ImageRef& r : doc.imageReferences()) {
+            const QString id = r.value.trimmed().startsWith(QStringLiteral("cid:"), Qt::CaseInsensitive)
+                                   ? cleanId(r.value)
+                                   : r.value.trimmed();
+            if (const auto it = byId.constFind(id); it != byId.constEnd())
+                doc.setAttribute(r.element, r.attribute, *it);
+        }
+        page = doc.toHtml();
+    }
+    result.html = page;
+    result.ok = true;
     return result;
 }

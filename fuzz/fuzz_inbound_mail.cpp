@@ -9,10 +9,13 @@
 #include "mailaccounts/EmailCheck.h"
 #include "mailaccounts/InboundMessage.h"
 #include "mailaccounts/SubRemPolicy.h"
+#include "mime/MimeApi.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzsupport::init();
+    // The parser is built into the harness, sanitizers and all.
+    platform::useLinkedMimeModule(mime::api());
     return 0;
 }
 

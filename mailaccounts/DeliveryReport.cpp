@@ -1,6 +1,6 @@
 #include "mailaccounts/DeliveryReport.h"
 
-#include "mailaccounts/VmimeSupport.h"
+#include "platform/MimeModule.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,12 +37,9 @@ QString decodeWords(const QString& text)
 {
     if (!text.contains(QStringLiteral("=?")))
         return text;
-    try {
-        return QString::fromStdString(
-            vmime::text::decodeAndUnfold(text.toStdString())->getConvertedText(vmime::charsets::UTF_8));
-    } catch (...) {
-        return text;
-    }
+    if (const platform::MimeModuleApi* mime = platform::mimeModule())
+        return mime->decodeHeader(text.toUtf8());
+    return text;
 }
 
 QString statusCode(const QString& text)

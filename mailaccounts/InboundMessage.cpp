@@ -1,25 +1,24 @@
 #include "mailaccounts/InboundMessage.h"
 
-#include "mailaccounts/VmimeSupport.h"
-
-#include <QRegularExpression>
+#include "platform/MimeModule.h"
 
 #include <cstring>
-#include <sstream>
 
 namespace {
 
-QString decodeText(const std::string& raw)
+// A header value with its encoded words decoded (UTF-8 as it stands when the
+// mail module is missing: the message is still listed by its raw text).
+QString decodeText(const QString& value)
 {
-    try {
-        return QString::fromStdString(vmime::text::decodeAndUnfold(raw)->getConvertedText(vmime::charsets::UTF_8));
-    } catch (...) {
-        return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
-    }
+    const QByteArray bytes = value.toUtf8();
+    if (const platform::MimeModuleApi* mime = platform::mimeModule())
+        return mime->decodeHeader(bytes);
+    return value;
 }
 
-// Unfolded header lines of a header block.
-QStringList headerLines(const QByteArray& block)
+} // namespace
+
+QStringList InboundMessage::unfoldedLines(const QByteArray& block)
 {
     QStringList lines;
     const QList<QByteArray> raw = block.split('\n');
@@ -34,7 +33,7 @@ QStringList headerLines(const QByteArray& block)
     return lines;
 }
 
-QByteArray headerBlock(const QByteArray& raw)
+QByteArray InboundMessage::headerBlock(const QByteArray& raw)
 {
     qsizetype end = raw.indexOf("\r\n\r\n");
     const qsizetype lf = raw.indexOf("\n\n");
@@ -42,111 +41,6 @@ QByteArray headerBlock(const QByteArray& raw)
         end = lf;
     return end < 0 ? raw : raw.left(end);
 }
-
-std::string extractDecoded(const vmime::shared_ptr<const vmime::body>& body)
-{
-    std::ostringstream os;
-    vmime::utility::outputStreamAdapter out(os);
-    body->getContents()->extract(out);
-    return os.str();
-}
-
-QString toUnicode(const std::string& bytes, const vmime::charset& cs)
-{
-    try {
-        std::string utf8;
-        vmime::charset::convert(bytes, utf8, cs, vmime::charsets::UTF_8);
-        return QString::fromStdString(utf8);
-    } catch (...) {
-        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    }
-}
-
-} // namespace
-
-class InboundMessageParser
-{
-public:
-    explicit InboundMessageParser(InboundMessage& m) : msg(m) {}
-
-    void walk(const vmime::shared_ptr<const vmime::body>& body, int depth)
-    {
-        if (depth > 20)
-            return;
-        const vmime::mediaType type = body->getContentType();
-        const std::string mt = type.getType();
-        const std::string st = type.getSubType();
-        msg.m_partTypes << QString::fromStdString(mt + '/' + st).toLower();
-        if (mt == vmime::mediaTypes::MULTIPART) {
-            if (st == "report")
-                reportSeen = true;
-            for (size_t i = 0; i < body->getPartCount(); ++i)
-                walk(body->getPartAt(i)->getBody(), depth + 1);
-            return;
-        }
-        if (mt == vmime::mediaTypes::MESSAGE && (st == "delivery-status" || st == "global-delivery-status")) {
-            deliveryStatus(QString::fromStdString(extractDecoded(body)));
-            return;
-        }
-        if ((mt == vmime::mediaTypes::MESSAGE && (st == "rfc822" || st == "global")) ||
-            (mt == vmime::mediaTypes::TEXT && st == "rfc822-headers")) {
-            original(QByteArray::fromStdString(extractDecoded(body)));
-            return;
-        }
-        if (mt == vmime::mediaTypes::TEXT && (st == "plain" || st == "html")) {
-            QString t = toUnicode(extractDecoded(body), body->getCharset());
-            if (st == "html")
-                t = InboundMessage::htmlText(t);
-            if (!msg.m_body.isEmpty())
-                msg.m_body += QLatin1Char('\n');
-            msg.m_body += t;
-        }
-    }
-
-    void deliveryStatus(const QString& text)
-    {
-        statusSeen = true;
-        msg.m_reportTexts << text;
-        const auto blocks = InboundMessage::parseFieldBlocks(text);
-        for (qsizetype i = 0; i < blocks.size(); ++i) {
-            const auto& b = blocks[i];
-            QString addr = b.value(QStringLiteral("final-recipient"));
-            if (addr.isEmpty())
-                addr = b.value(QStringLiteral("original-recipient"));
-            if (addr.isEmpty())
-                continue; // the per-message block
-            DsnRecipient r;
-            r.address = InboundMessage::bareAddress(addr);
-            r.action = b.value(QStringLiteral("action")).trimmed().toLower();
-            static const QRegularExpression code(QStringLiteral("([245])\\.(\\d{1,3})\\.(\\d{1,3})"));
-            const auto m = code.match(b.value(QStringLiteral("status")));
-            r.status = m.hasMatch() ? m.captured(0) : QString();
-            msg.m_dsn << r;
-        }
-    }
-
-    void original(const QByteArray& raw)
-    {
-        msg.m_originalHeaders += QString::fromUtf8(headerBlock(raw)) + QLatin1Char('\n');
-        for (const QString& line : headerLines(headerBlock(raw))) {
-            const qsizetype colon = line.indexOf(QLatin1Char(':'));
-            if (colon <= 0)
-                continue;
-            const QString name = line.left(colon).trimmed().toLower();
-            if (name != QStringLiteral("to") && name != QStringLiteral("cc"))
-                continue;
-            for (const QString& part : line.mid(colon + 1).split(QLatin1Char(','))) {
-                const QString a = InboundMessage::bareAddress(part);
-                if (!a.isEmpty())
-                    msg.m_original << a;
-            }
-        }
-    }
-
-    InboundMessage& msg;
-    bool reportSeen = false;
-    bool statusSeen = false;
-};
 
 namespace {
 
@@ -254,7 +148,7 @@ InboundMessage InboundMessage::parse(const QByteArray& raw)
     m.m_raw = raw;
     m.m_refused = refusal(raw);
     QStringList text;
-    for (const QString& line : headerLines(headerBlock(raw))) {
+    for (const QString& line : unfoldedLines(headerBlock(raw))) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
         if (colon <= 0)
             continue;
@@ -265,20 +159,14 @@ InboundMessage InboundMessage::parse(const QByteArray& raw)
         text << line;
     }
     m.m_headersText = text.join(QLatin1Char('\n'));
-    m.m_subject = decodeText(m.header(QStringLiteral("subject")).toStdString()).trimmed();
-    m.m_from = bareAddress(decodeText(m.header(QStringLiteral("from")).toStdString()));
+    m.m_subject = decodeText(m.header(QStringLiteral("subject"))).trimmed();
+    m.m_from = bareAddress(decodeText(m.header(QStringLiteral("from"))));
     if (m.m_refused != Refusal::None)
         return m;
-    try {
-        VmimeSupport::ensurePlatform();
-        vmime::message vm;
-        vm.parse(raw.toStdString());
-        InboundMessageParser p(m);
-        p.walk(vm.getBody(), 0);
-        m.m_isReport = p.reportSeen && p.statusSeen;
-    } catch (...) {
-        // A message VMime cannot read still has its headers.
-    }
+    // Without the mail module the message keeps its headers, as a message
+    // the MIME parser cannot read does.
+    if (const platform::MimeModuleApi* mime = platform::mimeModule())
+        mime->readInbound(raw, m);
     return m;
 }
 

@@ -67,6 +67,10 @@ public:
 
     // The address inside "Name <a@b>", "rfc822; a@b", "<a@b>" or "a@b".
     static QString bareAddress(const QString& text);
+    // The header block of a message (up to its first blank line) and that
+    // block as unfolded lines, one field a line.
+    static QByteArray headerBlock(const QByteArray& raw);
+    static QStringList unfoldedLines(const QByteArray& block);
     // Parses "Field: value" blocks separated by blank lines (the delivery-status body).
     static QList<QHash<QString, QString>> parseFieldBlocks(const QString& text);
 

@@ -1,10 +1,39 @@
 #include "platform/SmtpComponent.h"
 
+#include "platform/MimeModule.h"
 #include "platform/SmtpCodes.h"
-#include "platform/SmtpVmimeSender.h"
 #include "platform/SmtpWorker.h"
 
 #include <QRandomGenerator>
+
+namespace {
+
+// The sender of a program whose mail module cannot be loaded: every message
+// fails with the reason, and the mailing stops as with a sender left unset.
+class UnavailableSender : public ISmtpSender
+{
+public:
+    explicit UnavailableSender(QString reason) : m_reason(std::move(reason)) {}
+    void configure(const SmtpSettings&) override {}
+    SmtpResult send(const SmtpMail&, const std::atomic_bool&) override
+    {
+        return SmtpResult(SmtpCodes::NotConfigured, m_reason);
+    }
+    void disconnect() override {}
+
+private:
+    QString m_reason;
+};
+
+std::unique_ptr<ISmtpSender> standardSender()
+{
+    QString error;
+    if (const platform::MimeModuleApi* mime = platform::mimeModule(&error))
+        return std::unique_ptr<ISmtpSender>(mime->newSmtpSender());
+    return std::make_unique<UnavailableSender>(error);
+}
+
+} // namespace
 
 SmtpComponent::SmtpComponent(std::unique_ptr<ISmtpSender> sender, QObject* parent)
     : QObject(parent), m_cancel(std::make_shared<std::atomic_bool>(false)),
@@ -13,7 +42,7 @@ SmtpComponent::SmtpComponent(std::unique_ptr<ISmtpSender> sender, QObject* paren
     qRegisterMetaType<SmtpSettings>("SmtpSettings");
     qRegisterMetaType<SmtpMail>("SmtpMail");
     if (!sender)
-        sender = std::make_unique<SmtpVmimeSender>();
+        sender = standardSender();
     m_worker = new SmtpWorker(std::move(sender), m_cancel, m_cancelledUpTo);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);

@@ -196,6 +196,9 @@ TEST_F(EditorProgram, DrawsWithoutOpenGLAndLeavesTheEnvironmentOfItsProgramsAsIt
     EXPECT_FALSE(maps.contains("libGLX_mesa")) << "an OpenGL driver is loaded";
     // The picture codecs come only with the first picture sliced.
     EXPECT_FALSE(maps.contains("libfreeimage")) << "FreeImage is loaded at start";
+    // Nor does the mail code (VMime, GnuTLS) come before a message is imported or sent.
+    EXPECT_FALSE(maps.contains("libvmime")) << "VMime is loaded at start";
+    EXPECT_FALSE(maps.contains("libgnutls")) << "GnuTLS is loaded at start";
     ASSERT_FALSE(helpers.isEmpty());
     for (const qint64 helper : helpers) {
         // One zygote, for the pages' renderers: none kept for helpers that

@@ -3,7 +3,6 @@
 #include "editor/SpamTestMessage.h"
 #include "messagefile/MessageFileWriter.h"
 #include "platform/SmtpComponent.h"
-#include "platform/SmtpVmimePlatform.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/support/CaseName.h"
 
@@ -86,7 +85,6 @@ void collect(const vmime::shared_ptr<const vmime::body>& body, const vmime::shar
 
 ParsedMail parseMail(const QString& path)
 {
-    SmtpVmimePlatform::install();
     const QByteArray raw = readBytes(path);
     auto message = vmime::make_shared<vmime::message>();
     message->parse(vmime::string(raw.constData(), size_t(raw.size())));

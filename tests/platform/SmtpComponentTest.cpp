@@ -1,7 +1,7 @@
 #include "platform/SmtpComponent.h"
+#include "mime/SmtpVmimeSender.h"
 #include "platform/SmtpCodes.h"
 #include "platform/SmtpMimeComposer.h"
-#include "platform/SmtpVmimeSender.h"
 
 #include "tests/fixtures/SmtpFakeServer.h"
 #include "tests/fixtures/SmtpSink.h"

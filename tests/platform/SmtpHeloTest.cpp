@@ -1,6 +1,6 @@
+#include "mime/SmtpVmimePlatform.h"
+#include "mime/SmtpVmimeSender.h"
 #include "platform/SmtpComponent.h"
-#include "platform/SmtpVmimePlatform.h"
-#include "platform/SmtpVmimeSender.h"
 
 #include "tests/fixtures/SmtpFakeServer.h"
 #include "tests/support/CaseName.h"

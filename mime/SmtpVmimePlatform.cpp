@@ -1,4 +1,4 @@
-#include "platform/SmtpVmimePlatform.h"
+#include "mime/SmtpVmimePlatform.h"
 
 #include <vmime/platforms/posix/posixHandler.hpp>
 

@@ -1,7 +1,7 @@
-#include "mailaccounts/VmimePop3Session.h"
+#include "mime/VmimePop3Session.h"
 
 #include "mailaccounts/MailTranscript.h"
-#include "mailaccounts/VmimeSupport.h"
+#include "mime/VmimeSupport.h"
 
 #include <sstream>
 

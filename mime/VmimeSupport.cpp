@@ -1,8 +1,8 @@
-#include "mailaccounts/VmimeSupport.h"
+#include "mime/VmimeSupport.h"
 
 #include "mailaccounts/MailTranscript.h"
+#include "mime/SmtpVmimePlatform.h"
 #include "platform/AppSettings.h"
-#include "platform/SmtpVmimePlatform.h"
 
 #include <vmime/platforms/posix/posixHandler.hpp>
 #include <vmime/security/cert/defaultCertificateVerifier.hpp>

@@ -1,7 +1,7 @@
-#include "platform/SmtpVmimeSender.h"
+#include "mime/SmtpVmimeSender.h"
 
+#include "mime/SmtpVmimePlatform.h"
 #include "platform/SmtpCodes.h"
-#include "platform/SmtpVmimePlatform.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -228,8 +228,6 @@ struct SmtpVmimeSender::State
     vmime::shared_ptr<TimeoutFactory> timeouts = vmime::make_shared<TimeoutFactory>();
     vmime::shared_ptr<DialogueFactory> dialogue = vmime::make_shared<DialogueFactory>();
 };
-
-ISmtpSender::~ISmtpSender() = default;
 
 SmtpVmimeSender::SmtpVmimeSender() : d(std::make_unique<State>())
 {

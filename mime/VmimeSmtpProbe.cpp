@@ -1,7 +1,7 @@
-#include "mailaccounts/VmimeSmtpProbe.h"
+#include "mime/VmimeSmtpProbe.h"
 
 #include "mailaccounts/MailTranscript.h"
-#include "mailaccounts/VmimeSupport.h"
+#include "mime/VmimeSupport.h"
 
 #include <vmime/security/sasl/defaultSASLAuthenticator.hpp>
 

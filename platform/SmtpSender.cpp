@@ -1,0 +1,3 @@
+#include "platform/SmtpSender.h"
+
+ISmtpSender::~ISmtpSender() = default;
