@@ -329,16 +329,17 @@ void HtmlView::addRest(quint64 id)
 {
     // About ten thousand elements at a time, each step laid out before it
     // answers (in one step the view would stand still for the whole rest; in
-    // small ones it lays out the growing body again and again). The last
+    // small ones it lays out the growing body again and again). Elements are
+    // counted with a static list: a live one (getElementsByTagName) stays
+    // cached on every child it was asked of, 10 MB for a large message. The last
     // answer comes once the whole document is laid out, so the first command
     // after it does not wait for that.
-    static const QString step =
-        QStringLiteral("(function(){var h=window.__qrest;if(!h||!document.body)return -1;"
-                       "var f=document.createDocumentFragment(),n=0;"
-                       "while(h.firstChild&&n<10000){var c=h.firstChild;"
-                       "n+=c.nodeType===1?1+c.getElementsByTagName('*').length:1;f.appendChild(c);}"
-                       "document.body.appendChild(f);void document.body.offsetHeight;"
-                       "if(h.firstChild)return 1;window.__qrest=null;return 0;})()");
+    static const QString step = QStringLiteral("(function(){var h=window.__qrest;if(!h||!document.body)return -1;"
+                                               "var f=document.createDocumentFragment(),n=0;"
+                                               "while(h.firstChild&&n<10000){var c=h.firstChild;"
+                                               "n+=c.nodeType===1?1+c.querySelectorAll('*').length:1;f.appendChild(c);}"
+                                               "document.body.appendChild(f);void document.body.offsetHeight;"
+                                               "if(h.firstChild)return 1;window.__qrest=null;return 0;})()");
     runInPage(step, [this, id](const QVariant& v) {
         if (id != m_load)
             return;
