@@ -25,12 +25,11 @@ private:
     QString m_reason;
 };
 
-std::unique_ptr<ISmtpSender> standardSender()
+std::unique_ptr<ISmtpSender> standardSender(QString* unavailable)
 {
-    QString error;
-    if (const platform::MimeModuleApi* mime = platform::mimeModule(&error))
+    if (const platform::MimeModuleApi* mime = platform::mimeModule(unavailable))
         return std::unique_ptr<ISmtpSender>(mime->newSmtpSender());
-    return std::make_unique<UnavailableSender>(error);
+    return std::make_unique<UnavailableSender>(*unavailable);
 }
 
 } // namespace
@@ -42,7 +41,7 @@ SmtpComponent::SmtpComponent(std::unique_ptr<ISmtpSender> sender, QObject* paren
     qRegisterMetaType<SmtpSettings>("SmtpSettings");
     qRegisterMetaType<SmtpMail>("SmtpMail");
     if (!sender)
-        sender = standardSender();
+        sender = standardSender(&m_unavailable);
     m_worker = new SmtpWorker(std::move(sender), m_cancel, m_cancelledUpTo);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);

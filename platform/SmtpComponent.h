@@ -21,9 +21,14 @@ class SmtpComponent : public QObject
 {
     Q_OBJECT
 public:
-    // Takes the sender (the VMime one by default) onto its worker thread.
+    // Takes the sender (the VMime one of the mail module by default) onto its
+    // worker thread.
     explicit SmtpComponent(std::unique_ptr<ISmtpSender> sender = nullptr, QObject* parent = nullptr);
     ~SmtpComponent() override;
+
+    // Why no message can be sent at all (the mail module could not be
+    // loaded); empty when the component can send.
+    QString unavailableReason() const { return m_unavailable; }
 
     // Set-up
     void Reset();
@@ -102,6 +107,7 @@ private:
     int m_inline = 0;
     QThread m_thread;
     SmtpWorker* m_worker = nullptr;
+    QString m_unavailable;
     std::shared_ptr<std::atomic_bool> m_cancel;
     std::shared_ptr<std::atomic<quint64>> m_cancelledUpTo;
 };

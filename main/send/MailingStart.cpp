@@ -154,6 +154,8 @@ std::optional<Mailing> MailingStart::start(const MessageLoader::Loaded& message,
         return fail(SendTexts::text("NoAccount"));
     if (options.readCounter && trackingBase.trimmed().isEmpty())
         return fail(SendTexts::text("NoTracking"));
+    if (const QString why = smtp.unavailableReason(); !why.isEmpty())
+        return fail(why);
 
     Mailing m;
     m.perSend = perSend(options.turboIndex);

@@ -8,13 +8,13 @@
 #include "mailaccounts/Pop3Session.h"
 #include "mailaccounts/SmtpProbe.h"
 #include "platform/MimeModule.h"
+#include "platform/SmtpComponent.h"
+#include "tests/support/ChildRun.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <iostream>
 
@@ -81,6 +81,10 @@ TEST(MailModuleChild, DISABLED_EveryMailStepSaysTheModuleIsMissing)
         }
     }
 
+    // A mailing's component knows before its first message that it cannot send.
+    SmtpComponent smtp;
+    EXPECT_EQ(smtp.unavailableReason(), error);
+
     // A message is still read by its headers, as they stand.
     const InboundMessage m = InboundMessage::parse(encodedMessage);
     EXPECT_EQ(m.subject(), QStringLiteral("=?utf-8?Q?Conferma_iscrizione_=E2=9C=93?="));
@@ -90,20 +94,11 @@ TEST(MailModuleChild, DISABLED_EveryMailStepSaysTheModuleIsMissing)
 
 TEST(MailModule, MissingModuleGivesEveryStepItsReason)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString copy = dir.filePath(QStringLiteral("test_mailaccounts"));
-    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("POSTMIRE_MODULE_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(copy, {QStringLiteral("--gtest_also_run_disabled_tests"),
-                       QStringLiteral("--gtest_filter=MailModuleChild.DISABLED_EveryMailStepSaysTheModuleIsMissing")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray out = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("MODULE_ERROR The mail module could not be loaded")) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    const testsupport::ChildResult r =
+        testsupport::runCopyAlone(QStringLiteral("MailModuleChild.DISABLED_EveryMailStepSaysTheModuleIsMissing"),
+                                  QStringLiteral("POSTMIRE_MODULE_CHILD"));
+    ASSERT_TRUE(r.finished) << r.output.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("MODULE_ERROR The mail module could not be loaded")) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("[  PASSED  ] 1 test")) << r.output.toStdString();
 }

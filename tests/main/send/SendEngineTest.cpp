@@ -13,6 +13,7 @@
 #include "tests/fixtures/SmtpFakeServer.h"
 #include "tests/fixtures/SmtpSink.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ChildRun.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDate>
@@ -25,6 +26,8 @@
 #include <vmime/vmime.hpp>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using platform::Database;
 using testsupport::TestEnvironment;
@@ -450,6 +453,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetupFailure,
                                            SetupCase{"trackingNotConfigured", 3}, SetupCase{"noRecipient", 4},
                                            SetupCase{"detailDatabase", 5}),
                          testsupport::CaseName());
+
+// Run by MailModuleMissing.MailingDoesNotStart from a copy of this binary in
+// a folder without the mail module.
+TEST_F(SendFixture, DISABLED_WithoutTheMailModuleNothingStarts)
+{
+    if (qEnvironmentVariable("POSTMIRE_MODULE_CHILD") != QStringLiteral("1"))
+        GTEST_SKIP() << "run by MailModuleMissing.MailingDoesNotStart as a child process";
+    addRecipient(QStringLiteral("a@example.org"));
+    SmtpComponent smtp;
+    QString error;
+    const auto m = begin(smtp, writeMessage(QStringLiteral("<p>x</p>")), MailingOptions{}, &error);
+    EXPECT_FALSE(m);
+    std::cout << "START_ERROR " << error.toStdString() << std::endl;
+    EXPECT_EQ(Database::scalar(stats, QStringLiteral("SELECT count(*) FROM tb_invii")).toInt(), 0);
+    EXPECT_EQ(selected(), 1);
+}
+
+TEST(MailModuleMissing, MailingDoesNotStart)
+{
+    const testsupport::ChildResult r =
+        testsupport::runCopyAlone(QStringLiteral("SendFixture.DISABLED_WithoutTheMailModuleNothingStarts"),
+                                  QStringLiteral("POSTMIRE_MODULE_CHILD"));
+    ASSERT_TRUE(r.finished) << r.output.toStdString();
+    EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("START_ERROR The mail module could not be loaded")) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("[  PASSED  ] 1 test")) << r.output.toStdString();
+}
 
 TEST_F(SendFixture, RealServerReceivesPersonalisedMessagesWithImagesAndAttachments)
 {
