@@ -20,7 +20,7 @@ struct EmlParts
     QString error; // why the message could not be read
     QString subject;
     bool hasHtml = false;
-    QString html; // UTF-8 text of the HTML part
+    QString html; // the HTML part, decoded from its charset
     bool hasPlain = false;
     QString plain;
     int attachments = 0;
