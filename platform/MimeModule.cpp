@@ -1,6 +1,7 @@
 #include "platform/MimeModule.h"
 
-#include <QFileInfo>
+#include "platform/Paths.h"
+
 #include <QLibrary>
 
 #include <atomic>
@@ -17,16 +18,11 @@ struct Loaded
     QString error;
 };
 
-// The folder of the running program: the module is built and shipped beside it.
-QString programFolder()
-{
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-}
-
 Loaded load()
 {
     Loaded l;
-    const QString path = programFolder() + u'/' + QLatin1String(MimeModuleFile);
+    // Built and shipped beside the programs.
+    const QString path = Paths::programFolder() + QLatin1String(MimeModuleFile);
     // Kept loaded for the rest of the process: senders and sessions it made
     // may still be alive at exit.
     QLibrary library(path);
